@@ -1,0 +1,19 @@
+#pragma once
+
+// The two things the program needs from the X11 window that the engine does not offer: taking a
+// close request out of the event queue before the engine acts on it (the engine would otherwise
+// end its device), and posting one (the way a window manager's close button does).
+namespace topo::platform {
+
+// Removes every pending WM_DELETE_WINDOW message for the window from the display's queue and
+// returns true when there was at least one. Other events stay queued in their order.
+bool takeCloseRequest(void* display, unsigned long window);
+
+// Sends the window a WM_DELETE_WINDOW message, as a window manager does for its close button.
+void postCloseRequest(void* display, unsigned long window);
+
+// Moves the pointer to (x, y) inside the window (used to hold the pointer still while a view is
+// turned or dragged).
+void warpPointer(void* display, unsigned long window, int x, int y);
+
+}  // namespace topo::platform

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs a command with DISPLAY pointing at a private Xvfb server that ends with it.
+set -u
+tmp=$(mktemp -d)
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$tmp/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$tmp/display")"
+"$@"
+rc=$?
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
+rm -rf "$tmp"
+exit $rc
