@@ -1,0 +1,182 @@
+#include "files/xml.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+using namespace topo;
+
+namespace {
+bool parse(const std::string& s, XmlNode& root) {
+  return parseXmlBytes(s.data(), s.size(), root, "root");
+}
+}  // namespace
+
+TEST(XmlReader, AcceptsAndRefusesByTheSyntaxRules) {
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {"<a x=\"1\" />", true},              // writer's form: space before "/>"
+      {"<a x=\"1\"/>", false},              // slash right after a closing quote
+      {"<a/>", true},                       // no attributes: with or without a space
+      {"<a />", true},
+      {"<a x='1' />", false},               // single quotes
+      {"<a x=1 />", false},                 // no quotes
+      {"<a x />", false},                    // no "="
+      {"<a x=\"1\"y=\"2\" />", false},      // no space between attributes
+      {"<a x=\"1\"\n/>", false},            // the byte after a quote must be space or ">"
+      {"<a\n  x=\"1\" \n y=\"2\" />", true}, // spaces and newlines after the name or a space
+      {"<a></a>", true},
+      {"<a></b>", false},                   // mismatched closing tag
+      {"<a></a >", false},                  // closing name must be followed by ">"
+      {"<a><b></b>", false},                // end of input inside a child
+      {"<a></a>trailing", true},            // end of input inside the root is fine
+      {"<!-- x > y -->", true},             // a comment ends at its first ">": " y -->" is text
+      {"<?xml version=\"1.0\"?><a />", true},
+      {"<!DOCTYPE a><a />", true},
+      {"< a />", false},                    // any other byte after "<"
+      {"<1a />", false},
+      {"<a", false},                        // end of input inside a tag
+      {"<a x=\"1", false},
+      {"", true},
+      {"</root>", true},                    // the synthetic root may be closed explicitly
+  };
+  for (const auto& c : cases) {
+    XmlNode root;
+    EXPECT_EQ(parse(c.text, root), c.ok) << c.text;
+  }
+}
+
+TEST(XmlReader, CommentEndsAtFirstGreaterThan) {
+  XmlNode root;
+  ASSERT_TRUE(parse("<!-- a > b --><x />", root));
+  // What follows the first ">" is ordinary text of the root.
+  EXPECT_STREQ(root.text, " b -->");
+  EXPECT_NE(findChild(&root, "x", 0), nullptr);
+}
+
+TEST(XmlReader, BuildsTreeWithAttributesTextAndLines) {
+  XmlNode root;
+  ASSERT_TRUE(parse("<r>\n <a k=\"v\" k2=\"w w\" >hello &amp; bye</a>\n <a k=\"2\" />\n <b />\n</r>\n",
+                    root));
+  EXPECT_STREQ(root.name, "root");
+  XmlNode* r = findChild(&root, "r", 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(countChildren(r, "a"), 2);
+  EXPECT_EQ(countChildren(r, "b"), 1);
+  EXPECT_EQ(countChildren(r, "A"), 0);  // names are case-sensitive
+  XmlNode* a0 = findChild(r, "a", 0);
+  XmlNode* a1 = findChild(r, "a", 1);
+  ASSERT_TRUE(a0 && a1);
+  EXPECT_EQ(findChild(r, "a", 2), nullptr);
+  EXPECT_STREQ(getAttribute(a0, "k"), "v");
+  EXPECT_STREQ(getAttribute(a0, "k2"), "w w");
+  EXPECT_EQ(getAttribute(a0, "missing"), nullptr);
+  EXPECT_STREQ(a0->text, "hello &amp; bye");  // entities are kept as written
+  EXPECT_STREQ(getAttribute(a1, "k"), "2");
+  EXPECT_EQ(r->lines, 4);
+  EXPECT_EQ(root.lines, 5);
+}
+
+TEST(XmlReader, LimitsTextNamesAndValues) {
+  XmlNode root;
+  ASSERT_TRUE(parse("<a>" + std::string(300, 'x') + "</a>", root));
+  EXPECT_EQ(std::string(findChild(&root, "a", 0)->text), std::string(254, 'x'));
+
+  EXPECT_TRUE(parse("<" + std::string(255, 'n') + " />", root));
+  EXPECT_FALSE(parse("<" + std::string(256, 'n') + " />", root));
+  EXPECT_TRUE(parse("<a v=\"" + std::string(255, 'v') + "\" />", root));
+  EXPECT_FALSE(parse("<a v=\"" + std::string(256, 'v') + "\" />", root));
+  EXPECT_FALSE(parse("<a " + std::string(256, 'k') + "=\"1\" />", root));
+}
+
+TEST(XmlReader, TextKeepsPrintableBytesOnly) {
+  XmlNode root;
+  std::string s = "<a>a\tb\rc\x01" "d\xff" "e\xfe</a>";
+  ASSERT_TRUE(parse(s, root));
+  EXPECT_STREQ(findChild(&root, "a", 0)->text, "abcde\xfe");
+}
+
+TEST(XmlReader, FailureTellsTheLineReached) {
+  XmlNode root;
+  EXPECT_FALSE(parse("<a>\n\n<b>\n<c x='1' />\n</b></a>", root));
+  EXPECT_EQ(root.lines, 3);
+}
+
+TEST(XmlWriter, WritesTheExactSpacing) {
+  XmlNode s("settings");
+  XmlNode* m = s.addChild("mouse");
+  m->addAttribute("mouseBack", "true");
+  m->addAttribute("mouseSpeed", "2");
+  XmlNode* t = s.addChild("note");
+  t->setText("hi");
+  s.addChild("empty");
+  XmlNode* deep = s.addChild("deep");
+  deep->addChild("leaf")->addAttribute("x", "1");
+  std::string out;
+  writeXml(out, s, 0);
+  EXPECT_EQ(out,
+            "<?xml version=\"1.0\"?>\n"
+            "<settings>\n"
+            " <mouse mouseBack=\"true\" mouseSpeed=\"2\"  />\n"
+            " <note>hi</note>\n"
+            " <empty />\n"
+            " <deep>\n"
+            "  <leaf x=\"1\"  />\n"
+            "</deep>\n"
+            "</settings>\n");
+}
+
+TEST(XmlWriter, OutputReadsBackToTheSameTree) {
+  XmlNode s("top");
+  for (int i = 0; i < 25; ++i) {  // more than one growth step of the child array
+    XmlNode* c = s.addChild("item");
+    c->addAttribute("n", std::to_string(i).c_str());
+    if (i % 3 == 0) c->setText("text");
+    if (i % 5 == 0) c->addChild("sub")->addAttribute("a", "b c");
+  }
+  std::string out;
+  writeXml(out, s, 0);
+  XmlNode root;
+  ASSERT_TRUE(parseXmlBytes(out.data(), out.size(), root, "root"));
+  XmlNode* top = findChild(&root, "top", 0);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(countChildren(top, "item"), 25);
+  for (int i = 0; i < 25; ++i) {
+    XmlNode* c = findChild(top, "item", i);
+    EXPECT_EQ(std::string(getAttribute(c, "n")), std::to_string(i));
+    // The indentation before a child is text content too; the written text comes first.
+    std::string text = c->text;
+    text.erase(text.find_last_not_of(' ') + 1);
+    EXPECT_EQ(text, i % 3 == 0 ? "text" : "");
+    EXPECT_EQ(countChildren(c, "sub"), i % 5 == 0 ? 1 : 0);
+  }
+}
+
+TEST(XmlTree, NewChildTakesFirstFreeSlot) {
+  XmlNode n("n");
+  n.addChild("a");
+  n.addChild("b");
+  n.addChild("c");
+  n.children[1].reset();
+  n.addChild("d");
+  EXPECT_STREQ(n.children[1]->name, "d");
+  EXPECT_EQ(n.children.size(), 3u);
+  freeXml(n);
+  EXPECT_TRUE(n.children.empty());
+}
+
+TEST(XmlReader, ReadsFilesAndFailsOnMissingOnes) {
+  std::string path = testing::TempDir() + "/xml_file_test.xml";
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("<?xml version=\"1.0\"?>\n<x y=\"z\" />\n", f);
+  fclose(f);
+  XmlNode root;
+  ASSERT_TRUE(parseXml(path, root, "root"));
+  EXPECT_STREQ(getAttribute(findChild(&root, "x", 0), "y"), "z");
+  EXPECT_FALSE(parseXml(path + ".missing", root, "root"));
+  remove(path.c_str());
+}
