@@ -1,0 +1,66 @@
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "app/topolumina.h"
+
+namespace {
+
+const char* kUsage =
+    "Usage: topolumina [OPTIONS] [FILE]\n"
+    "A 3D editor and live monitor for network diagrams.\n"
+    "\n"
+    "FILE may be a diagram (.t2d) or a mesh group (.t2m) to open at start-up.\n"
+    "\n"
+    "Options:\n"
+    "  --data-dir DIR  use DIR as the installation folder (holding fonts/, bitmaps/, meshes/)\n"
+    "  --control       read driving commands from standard input (used by the tests)\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  topo::StartOptions options;
+  bool fileSeen = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (strcmp(a, "--help") == 0) {
+      fputs(kUsage, stdout);
+      return 0;
+    }
+    if (strcmp(a, "--version") == 0) {
+      printf("Topolumina %s\n", TOPOLUMINA_VERSION);
+      return 0;
+    }
+    if (strcmp(a, "--data-dir") == 0) {
+      if (i + 1 >= argc) {
+        fputs("topolumina: --data-dir needs a folder\n", stderr);
+        return 2;
+      }
+      options.dataDir = argv[++i];
+      continue;
+    }
+    if (strcmp(a, "--control") == 0) {
+      options.control = true;
+      continue;
+    }
+    // Only the first argument that does not begin with "-" names a file; one beginning with "-"
+    // is taken as if there were none.
+    if (!fileSeen && a[0] != '-') options.file = a;
+    fileSeen = true;
+  }
+
+  topo::Topolumina* app = nullptr;
+  try {
+    app = new topo::Topolumina(options);
+  } catch (const std::exception& e) {
+    printf("%s\n", e.what());
+    fflush(stdout);
+    return 1;
+  }
+  app->run();
+  delete app;
+  return 0;
+}

@@ -1,0 +1,338 @@
+#include "app/topolumina.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/resources.h"
+#include "app/test_control.h"
+#include "platform/network.h"
+#include "platform/paths.h"
+#include "platform/ticks.h"
+#include "platform/x11_window.h"
+#include "scene/camera.h"
+
+using namespace irr;
+
+namespace topo {
+
+namespace {
+constexpr uint32_t kBackground = 0xFFC0C0FF;
+
+void exposedWindow(GraphicsContext* g, void*& display, unsigned long& window) {
+  display = nullptr;
+  window = 0;
+  if (!g || !g->driver) return;
+  const video::SExposedVideoData& v = g->driver->getExposedVideoData();
+  display = v.OpenGLLinux.X11Display;
+  window = static_cast<unsigned long>(v.OpenGLLinux.X11Window);
+}
+}  // namespace
+
+Topolumina::Topolumina(const StartOptions& options) {
+  try {
+    startUp(options);
+  } catch (...) {
+    // The destructor does not run for a half-built object: drop the engine and the socket layer
+    // here (a failed start-up destroys the graphics context first).
+    if (graphics && graphics->device) graphics->device->drop();
+    graphics.reset();
+    platform::networkStop();
+    throw;
+  }
+}
+
+void Topolumina::startUp(const StartOptions& options) {
+  // 1-2. Settings: defaults, then the file.
+  ctrlDown = 0;
+  settings = Settings();
+  platform::ensureUserFolder();
+  settingsPath = platform::settingsFilePath();
+  readSettings(settingsPath, settings);
+
+  // 3. State, sockets.
+  modalState = MODAL_NONE;
+  mode = 0;
+  interactionState = 0;
+  eventSeen = 1;
+  platform::networkStart();
+
+  // 4. The engine device.
+  SIrrlichtCreationParameters p;
+  p.DeviceType = EIDT_BEST;
+  p.DriverType = video::EDT_OPENGL;
+  p.WindowSize = core::dimension2d<u32>(1024, 700);
+  p.Bits = 16;
+  p.ZBufferBits = 24;
+  p.Fullscreen = false;
+  p.Stencilbuffer = true;
+  p.Vsync = false;
+  p.AntiAlias = 8;
+  p.Doublebuffer = true;
+  p.IgnoreInput = false;
+  p.Stereobuffer = false;
+  p.HighPrecisionFPU = false;
+  p.EventReceiver = this;
+  p.WindowId = nullptr;
+  p.LoggingLevel = ELL_INFORMATION;
+  p.DisplayAdapter = 0;
+  p.DriverMultithreaded = false;
+  p.UsePerformanceTimer = true;
+  graphics = std::make_unique<GraphicsContext>();
+  graphics->device = createDeviceEx(p);
+  if (!graphics->device) throw std::runtime_error("Error creating graphics");
+  GraphicsContext& g = *graphics;
+  g.driver = g.device->getVideoDriver();
+  g.sceneManager = g.device->getSceneManager();
+
+  // 5. Window and scene.
+  g.device->setWindowCaption(L"Topolumina");
+  g.device->setResizable(true);
+  g.driver->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, true);
+  g.sceneManager->setShadowColor(video::SColor(64, 0, 0, 0));
+  resetScene(g);
+  g.driver->beginScene(true, true, video::SColor(0xFF808080));
+  g.driver->endScene();
+
+  // 6. A close request that came while starting is withdrawn.
+  void* display;
+  unsigned long window;
+  exposedWindow(graphics.get(), display, window);
+  platform::takeCloseRequest(display, window);
+  fileSystem = g.device->getFileSystem();
+
+  // 7-8. Installation folder and resources.
+  if (!platform::readInstallPath(options.dataDir, installPath))
+    throw std::runtime_error("Error loading global Mesh");
+  if (!loadResources(g, installPath)) throw std::runtime_error("Error loading global Mesh");
+
+  // 10. Discovery, import and routing-area fields start clear.
+  discoveryState = 0;
+
+  // 11. File lists start in the user's documents.
+  fileSystem->changeWorkingDirectoryTo(platform::startFolder().c_str());
+
+  if (options.control) control_ = std::make_unique<TestControl>(*this);
+
+  // 13-14. The file named on the command line, or a new network diagram.
+  if (!options.file.empty()) {
+    openFromCommandLine(options.file);
+  } else {
+    createBasicDiagram(1);
+    modalState = MODAL_NEW_DIAGRAM;
+  }
+}
+
+void Topolumina::openFromCommandLine(const std::string& arg) {
+  auto endsWith = [&](const char* ext) {
+    return arg.size() >= 5 && arg.compare(arg.size() - 4, 4, ext) == 0;
+  };
+  if (endsWith(".t2d") && openDiagramFile(arg)) return;
+  createBasicDiagram(1);
+  modalState = MODAL_MESSAGE;
+  std::string text = "ERROR opening file " + arg;
+  showMessageBox("ERROR", text.c_str(), "OK", true);
+}
+
+Topolumina::~Topolumina() {
+  writeSettings(settingsPath, settings);
+  control_.reset();
+  if (graphics && graphics->device) graphics->device->drop();
+  graphics.reset();
+  platform::networkStop();
+}
+
+bool Topolumina::createBasicDiagram(int type) {
+  if (!graphics) return false;
+  resetScene(*graphics);
+  mode = 1;
+  interactionState = 0;
+  grabMoveDefault = 1;
+  modalState = MODAL_NONE;
+  applyCameraPreset(*graphics, 0);
+  return type >= 0 && type <= 4;
+}
+
+bool Topolumina::openDiagramFile(const std::string& path) {
+  (void)path;
+  return false;
+}
+
+void Topolumina::showMessageBox(const char* title, const char* text, const char* button, bool error) {
+  (void)title;
+  (void)text;
+  (void)button;
+  (void)error;
+}
+
+void Topolumina::showMessageBox2(const char* title, const char* line1, const char* line2,
+                                 bool error) {
+  (void)title;
+  (void)line1;
+  (void)line2;
+  (void)error;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+bool Topolumina::OnEvent(const SEvent& event) {
+  eventSeen = 1;
+  if (event.EventType == EET_LOG_TEXT_EVENT) return true;
+  if (event.EventType == EET_KEY_INPUT_EVENT) ctrlDown = event.KeyInput.Control ? 1 : 0;
+  if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_MOUSE_MOVED) {
+    lastMouseX = event.MouseInput.X;
+    lastMouseY = event.MouseInput.Y;
+  }
+  if (modalState != MODAL_NONE) return handleModal(event);
+  if (mode == 1) return handleDiagramMode(event);
+  return false;
+}
+
+bool Topolumina::handleModal(const SEvent& event) {
+  (void)event;
+  return false;
+}
+
+bool Topolumina::handleDiagramMode(const SEvent& event) {
+  if (interactionState == kAutoView) return handleAutoView(event);
+  return false;
+}
+
+void Topolumina::endAutoView() {
+  interactionState = savedInteractionState;
+  if (graphics && graphics->camera) graphics->sceneManager->setActiveCamera(graphics->camera);
+}
+
+bool Topolumina::handleAutoView(const SEvent& event) {
+  GraphicsContext& g = *graphics;
+  gui::ICursorControl* cursor = g.device ? g.device->getCursorControl() : nullptr;
+  if (event.EventType == EET_KEY_INPUT_EVENT) {
+    if (event.KeyInput.Key == KEY_ESCAPE) endAutoView();
+    return false;
+  }
+  if (event.EventType != EET_MOUSE_INPUT_EVENT) return false;
+  const SEvent::SMouseInput& m = event.MouseInput;
+  switch (m.Event) {
+    case EMIE_LMOUSE_PRESSED_DOWN:
+    case EMIE_RMOUSE_PRESSED_DOWN:
+      autoViewAnchorX_ = m.X;
+      autoViewAnchorY_ = m.Y;
+      viewDragMode = m.Event == EMIE_LMOUSE_PRESSED_DOWN ? 1 : 2;
+      if (cursor) cursor->setVisible(false);
+      break;
+    case EMIE_LMOUSE_LEFT_UP:
+    case EMIE_RMOUSE_LEFT_UP:
+      viewDragMode = 0;
+      if (cursor) cursor->setVisible(true);
+      break;
+    case EMIE_MOUSE_MOVED: {
+      int dx = m.X - autoViewAnchorX_, dy = m.Y - autoViewAnchorY_;
+      if (viewDragMode == 0 || (dx == 0 && dy == 0)) break;
+      if (viewDragMode == 1) orbitAutoView(g, static_cast<float>(dx), static_cast<float>(dy));
+      else panAutoView(g, static_cast<float>(dx), static_cast<float>(dy));
+      if (cursor) cursor->setPosition(autoViewAnchorX_, autoViewAnchorY_);
+      break;
+    }
+    case EMIE_MOUSE_WHEEL:
+      zoomAutoView(g, m.Wheel);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame loop
+
+void Topolumina::run() {
+  while (frame()) {
+  }
+}
+
+bool Topolumina::frame() {
+  GraphicsContext& g = *graphics;
+  if (!loopStarted_) {
+    loopStarted_ = true;
+    if (quitRequested) return false;
+    lastTime_ = g.device->getTimer()->getRealTime();
+    core::dimension2du size = g.driver->getScreenSize();
+    lastWidth_ = static_cast<int>(size.Width);
+    lastHeight_ = static_cast<int>(size.Height);
+    idleCounter = 0;
+  }
+  if (control_) control_->poll();
+
+  // 2 (the engine is asked first so it sees the new size before step 1 reads it).
+  handleCloseRequest();
+  handleResize();
+
+  throttle(g.device->getTimer()->getRealTime());
+  drawFrame();
+
+  eventSeen = 0;
+  turnAutoViewCamera(g, g.frameDelta);
+  framesDrawn++;
+  return !quitRequested;
+}
+
+void Topolumina::handleResize() {
+  GraphicsContext& g = *graphics;
+  core::dimension2du size = g.driver->getScreenSize();
+  int w = static_cast<int>(size.Width), h = static_cast<int>(size.Height);
+  if ((w != lastWidth_ && w > 0) || (h != lastHeight_ && h > 0)) {
+    // A zero size (minimised) changes nothing; the ratio is taken to the last non-zero size.
+    if (w > 0 && lastWidth_ > 0) g.viewExtentX *= static_cast<float>(w) / lastWidth_;
+    if (h > 0 && lastHeight_ > 0) g.viewExtentY *= static_cast<float>(h) / lastHeight_;
+    rebuildProjection(g);
+    if (w > 0) lastWidth_ = w;
+    if (h > 0) lastHeight_ = h;
+    interactionState = 0;
+  }
+}
+
+void Topolumina::handleCloseRequest() {
+  GraphicsContext& g = *graphics;
+  void* display;
+  unsigned long window;
+  exposedWindow(&g, display, window);
+  bool closeRequested = platform::takeCloseRequest(display, window);
+  if (!g.device->run()) {
+    // The engine ended its window on its own (the display went away): nothing can be shown
+    // any more, so the loop ends.
+    quitRequested = 1;
+    return;
+  }
+  if (!closeRequested) return;
+  if (mode == 1 && interactionState == kAutoView) endAutoView();
+  modalState = MODAL_QUIT;
+}
+
+void Topolumina::throttle(uint32_t frameTime) {
+  bool autoView = mode == 1 && interactionState == kAutoView;
+  lastSleepMs = 0;
+  if (!eventSeen && !autoView) {
+    idleCounter += frameTime - lastTime_;
+    if (idleCounter > 5000) lastSleepMs = 500;
+    else if (idleCounter > 1000) lastSleepMs = 100;
+    else if (idleCounter > 500) lastSleepMs = 10;
+  }
+  if (autoView) lastSleepMs = 20;
+  if (eventSeen || autoView) idleCounter = 0;
+  if (lastSleepMs) graphics->device->sleep(lastSleepMs);
+  lastTime_ = frameTime;
+}
+
+void Topolumina::drawFrame() {
+  GraphicsContext& g = *graphics;
+  g.driver->beginScene(true, true, video::SColor(kBackground));
+  g.sceneManager->drawAll();
+  uint32_t now = g.device->getTimer()->getRealTime();
+  g.frameDelta = now - g.lastFrameTime;
+  g.lastFrameTime = now;
+  if (control_) control_->beforeFrameEnd();
+  g.driver->endScene();
+}
+
+}  // namespace topo
