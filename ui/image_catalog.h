@@ -23,7 +23,7 @@ struct CatalogGroup {
   std::vector<CatalogMesh> meshes;
 };
 
-struct MeshCatalog {
+struct MeshImageCatalog {
   std::vector<CatalogGroup> groups;  // the loaded mesh groups, in the library's order
   CatalogGroup globalGroup;          // group index 0x7FFF of image source 2
   CatalogGroup editedGroup;          // image source 1 (the mesh-group editor's group)
@@ -32,7 +32,7 @@ struct MeshCatalog {
 // The picture for an image source and index: source 0 the program's texture table, 1 a mesh
 // icon of the edited group, 2 a mesh icon of a loaded group (group << 16 | mesh). Null when the
 // index is out of range or nothing is loaded there.
-irr::video::ITexture* resolveImage(const GraphicsContext* ctx, const MeshCatalog* catalog,
+irr::video::ITexture* resolveImage(const GraphicsContext* ctx, const MeshImageCatalog* catalog,
                                    int32_t source, int32_t index);
 
 }  // namespace topo

@@ -14,7 +14,7 @@
 namespace topo {
 
 struct GraphicsContext;
-struct MeshCatalog;
+struct MeshImageCatalog;
 class WindowManager;
 class Element;
 
@@ -124,6 +124,6 @@ bool keyToWindow(Window& w, int key, wchar_t character, bool control, bool shift
 
 // ---- drawing ----
 void drawWindow(GraphicsContext& ctx, Window& w, bool active, uint64_t now,
-                const MeshCatalog* catalog = nullptr);
+                const MeshImageCatalog* catalog = nullptr);
 
 }  // namespace topo

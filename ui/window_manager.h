@@ -207,7 +207,7 @@ class WindowManager {
   uint64_t hoveredOptionTime = 0;
 
   MeshPanel meshPanel;
-  MeshCatalog meshCatalog;  // filled by the owner of the mesh groups
+  MeshImageCatalog meshCatalog;  // filled by the owner of the mesh groups
 
   Popup popup;
   InfoOverlay overlay;
