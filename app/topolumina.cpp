@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/lighting_window.h"
 #include "app/resources.h"
 #include "app/test_control.h"
 #include "platform/network.h"
@@ -11,6 +12,7 @@
 #include "platform/ticks.h"
 #include "platform/x11_window.h"
 #include "scene/camera.h"
+#include "scene/lights.h"
 
 using namespace irr;
 
@@ -56,6 +58,7 @@ void Topolumina::startUp(const StartOptions& options) {
   interactionState = 0;
   eventSeen = 1;
   platform::networkStart();
+  windowManager = std::make_unique<WindowManager>();
 
   // 4. The engine device.
   SIrrlichtCreationParameters p;
@@ -106,8 +109,9 @@ void Topolumina::startUp(const StartOptions& options) {
     throw std::runtime_error("Error loading global Mesh");
   if (!loadResources(g, installPath)) throw std::runtime_error("Error loading global Mesh");
 
-  // 10. Discovery, import and routing-area fields start clear.
+  // 10. Discovery, import and routing-area fields start clear; the fixed windows are built.
   discoveryState = 0;
+  buildFixedWindows();
 
   // 11. File lists start in the user's documents.
   fileSystem->changeWorkingDirectoryTo(platform::startFolder().c_str());
@@ -120,7 +124,36 @@ void Topolumina::startUp(const StartOptions& options) {
   } else {
     createBasicDiagram(1);
     modalState = MODAL_NEW_DIAGRAM;
+    showModalWindow(WIN_NEW_DIAGRAM);
   }
+}
+
+uint64_t Topolumina::now() const {
+  return graphics && graphics->device ? graphics->device->getTimer()->getRealTime() : 0;
+}
+
+void Topolumina::buildFixedWindows() {
+  for (int i = 0; i < FIXED_WINDOW_COUNT; ++i) {
+    if (const char* title = fixedWindowTitle(i)) {
+      clearWindow(fixedWindows[i]);
+      buildWindow(fixedWindows[i], title, fixedWindowId(i), UiRect{}, 0);
+    }
+  }
+  buildNewDiagramWindow(fixedWindows[WIN_NEW_DIAGRAM]);
+  buildQuitWindow(fixedWindows[WIN_QUIT]);
+  buildPreferencesWindow(fixedWindows[WIN_PREFERENCES], settings);
+}
+
+void Topolumina::showModalWindow(int fixedIndex) {
+  Window& w = fixedWindows[fixedIndex];
+  w.openTime = now();
+  if (Window* old = windowManager->modal()) releaseButtons(*old);
+  windowManager->showModal(&w);
+}
+
+void Topolumina::closeModalWindow() {
+  if (Window* old = windowManager->modal()) releaseButtons(*old);
+  windowManager->closeModal();
 }
 
 void Topolumina::openFromCommandLine(const std::string& arg) {
@@ -136,6 +169,10 @@ void Topolumina::openFromCommandLine(const std::string& arg) {
 
 Topolumina::~Topolumina() {
   writeSettings(settingsPath, settings);
+  if (windowManager) windowManager->reset();
+  windowManager.reset();
+  diagram.reset();
+  extraWindows.clear();
   control_.reset();
   if (graphics && graphics->device) graphics->device->drop();
   graphics.reset();
@@ -144,12 +181,15 @@ Topolumina::~Topolumina() {
 
 bool Topolumina::createBasicDiagram(int type) {
   if (!graphics) return false;
+  diagram = std::make_unique<Diagram>();
   resetScene(*graphics);
+  windowManager->reset();
   mode = 1;
   interactionState = 0;
   grabMoveDefault = 1;
   modalState = MODAL_NONE;
   applyCameraPreset(*graphics, 0);
+  applyLights(*graphics, *diagram);
   return type >= 0 && type <= 4;
 }
 
@@ -159,18 +199,14 @@ bool Topolumina::openDiagramFile(const std::string& path) {
 }
 
 void Topolumina::showMessageBox(const char* title, const char* text, const char* button, bool error) {
-  (void)title;
-  (void)text;
-  (void)button;
-  (void)error;
+  buildMessageWindow(fixedWindows[WIN_MESSAGE], title, text, nullptr, button, error, now());
+  showModalWindow(WIN_MESSAGE);
 }
 
 void Topolumina::showMessageBox2(const char* title, const char* line1, const char* line2,
                                  bool error) {
-  (void)title;
-  (void)line1;
-  (void)line2;
-  (void)error;
+  buildMessageWindow(fixedWindows[WIN_MESSAGE], title, line1, line2, "OK", error, now());
+  showModalWindow(WIN_MESSAGE);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -190,12 +226,114 @@ bool Topolumina::OnEvent(const SEvent& event) {
 }
 
 bool Topolumina::handleModal(const SEvent& event) {
-  (void)event;
+  GraphicsContext* g = graphics.get();
+  UiHit hit;
+  if (event.EventType == EET_KEY_INPUT_EVENT) {
+    if (!event.KeyInput.PressedDown) return false;
+    return windowManager->routeKey(g, event.KeyInput.Key, event.KeyInput.Char,
+                                   event.KeyInput.Control, event.KeyInput.Shift, hit);
+  }
+  if (event.EventType != EET_MOUSE_INPUT_EVENT) return false;
+  const SEvent::SMouseInput& m = event.MouseInput;
+  if (m.Event == EMIE_MOUSE_MOVED) {
+    windowManager->routeMove(m.X, m.Y, now());
+  } else if (m.Event == EMIE_LMOUSE_PRESSED_DOWN || m.Event == EMIE_LMOUSE_DOUBLE_CLICK) {
+    if (windowManager->routeClick(g, m.X, m.Y, now(), hit)) modalWindowClick(hit);
+  }
   return false;
+}
+
+void Topolumina::modalWindowClick(const UiHit& hit) {
+  if (!hit.window) return;
+  Window& w = *hit.window;
+  if (hit.code == HIT_CLOSE_BOX) {
+    int id = w.id;
+    if (id == fixedWindowId(WIN_NEW_DIAGRAM) || id == fixedWindowId(WIN_QUIT) ||
+        id == fixedWindowId(WIN_ABOUT) || id == fixedWindowId(WIN_PREFERENCES)) {
+      closeModalWindow();
+      modalState = MODAL_NONE;
+    }
+    return;
+  }
+  if (hit.code != HIT_WINDOW) return;
+  uint16_t widget = focusedWidgetId(w);
+  if (widgetKind(w, widget) != static_cast<int>(WidgetKind::Button)) return;
+  if (w.id == fixedWindowId(WIN_NEW_DIAGRAM)) {
+    int type = widget >= 10 && widget <= 13 ? widget - 9 : widget == 14 ? 0 : -1;
+    if (type < 0) return;
+    closeModalWindow();
+    modalState = MODAL_NONE;
+    if (createBasicDiagram(type)) return;
+    if (createBasicDiagram(0)) {
+      modalState = MODAL_MESSAGE;
+      showMessageBox("ERROR IN NEW PROJECT", "Error creating the new project.\nBasic Project created.",
+                     "OK", false);
+    } else {
+      modalState = MODAL_FATAL_MESSAGE;
+      mode = 0;
+      showMessageBox("CRITICAL ERROR", "Fatal error while creating a basic diagram.", "QUIT", true);
+    }
+  } else if (w.id == fixedWindowId(WIN_MESSAGE)) {
+    if (widget != 10) return;
+    if (modalState == MODAL_MESSAGE) {
+      closeModalWindow();
+      modalState = MODAL_NONE;
+    } else if (modalState == MODAL_FATAL_MESSAGE) {
+      quitRequested = 1;
+    }
+  } else if (w.id == fixedWindowId(WIN_QUIT)) {
+    if (widget == 10) {
+      closeModalWindow();
+      quitRequested = 1;
+      modalState = MODAL_NONE;
+    } else if (widget == 11) {
+      closeModalWindow();
+      modalState = MODAL_NONE;
+    }
+  } else if (w.id == fixedWindowId(WIN_PREFERENCES)) {
+    if (widget != 15) return;
+    applyPreferencesWindow(w, settings);
+    closeModalWindow();
+    modalState = MODAL_NONE;
+  }
+}
+
+void Topolumina::windowClick(const UiHit& hit) {
+  if (!hit.window) return;
+  Window& w = *hit.window;
+  if (hit.code == HIT_CLOSE_BOX) {
+    windowManager->closeWindow(w);
+    return;
+  }
+  if (hit.code != HIT_WINDOW) return;
+  if (w.id == fixedWindowId(WIN_LIGHTING) && diagram) {
+    LightingChange c = handleLightingWidget(w, *diagram, focusedWidgetId(w));
+    if (c.rebuild) {
+      uint64_t opened = w.openTime;
+      showLightingWindow(w, *diagram);
+      w.openTime = opened;
+    }
+    if (c.apply) applyLights(*graphics, *diagram);
+  }
 }
 
 bool Topolumina::handleDiagramMode(const SEvent& event) {
   if (interactionState == kAutoView) return handleAutoView(event);
+  UiHit hit;
+  if (event.EventType == EET_KEY_INPUT_EVENT) {
+    if (!event.KeyInput.PressedDown) return false;
+    bool used = windowManager->routeKey(graphics.get(), event.KeyInput.Key, event.KeyInput.Char,
+                                        event.KeyInput.Control, event.KeyInput.Shift, hit);
+    if (used) windowClick(hit);
+    return used;
+  }
+  if (event.EventType != EET_MOUSE_INPUT_EVENT) return false;
+  const SEvent::SMouseInput& m = event.MouseInput;
+  if (m.Event == EMIE_MOUSE_MOVED) {
+    windowManager->routeMove(m.X, m.Y, now());
+  } else if (m.Event == EMIE_LMOUSE_PRESSED_DOWN) {
+    if (windowManager->routeClick(graphics.get(), m.X, m.Y, now(), hit)) windowClick(hit);
+  }
   return false;
 }
 
@@ -307,6 +445,7 @@ void Topolumina::handleCloseRequest() {
   if (!closeRequested) return;
   if (mode == 1 && interactionState == kAutoView) endAutoView();
   modalState = MODAL_QUIT;
+  showModalWindow(WIN_QUIT);
 }
 
 void Topolumina::throttle(uint32_t frameTime) {
@@ -331,6 +470,8 @@ void Topolumina::drawFrame() {
   uint32_t now = g.device->getTimer()->getRealTime();
   g.frameDelta = now - g.lastFrameTime;
   g.lastFrameTime = now;
+  if (!(mode == 1 && interactionState == kAutoView))
+    windowManager->drawUserInterface(g, lastMouseX, lastMouseY, now);
   if (control_) control_->beforeFrameEnd();
   g.driver->endScene();
 }

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/fixed_windows.h"
 #include "app/settings.h"
+#include "model/diagram.h"
 #include "model/graphics_context.h"
+#include "ui/window_manager.h"
 
 namespace topo {
 
@@ -53,6 +56,8 @@ class Topolumina : public irr::IEventReceiver {
   std::unique_ptr<GraphicsContext> graphics;
   irr::io::IFileSystem* fileSystem = nullptr;
   std::string installPath;
+  std::unique_ptr<Diagram> diagram;
+  std::unique_ptr<WindowManager> windowManager;
   int mode = 0;  // 0 no document, 1 diagram, 2 mesh-group editor
   int interactionState = 0;
   int savedInteractionState = 0;
@@ -67,6 +72,8 @@ class Topolumina : public irr::IEventReceiver {
   int discoveryState = 0;
   Settings settings;
   std::string settingsPath;
+  Window fixedWindows[FIXED_WINDOW_COUNT];
+  std::vector<std::unique_ptr<Window>> extraWindows;  // object windows
 
   // Frame-loop bookkeeping.
   uint64_t framesDrawn = 0;
@@ -84,6 +91,12 @@ class Topolumina : public irr::IEventReceiver {
   void throttle(uint32_t frameTime);
   void drawFrame();
   void endAutoView();
+  void buildFixedWindows();
+  void showModalWindow(int fixedIndex);
+  void closeModalWindow();
+  void modalWindowClick(const UiHit& hit);
+  void windowClick(const UiHit& hit);
+  uint64_t now() const;
 
   uint32_t lastTime_ = 0;
   int lastWidth_ = 0, lastHeight_ = 0;
