@@ -1,0 +1,10 @@
+#include "model/connector.h"
+
+#include "model/element.h"
+
+namespace topo {
+
+Connector::Connector() = default;
+Connector::~Connector() = default;
+
+}  // namespace topo
