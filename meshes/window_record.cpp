@@ -1,0 +1,201 @@
+#include "meshes/window_record.h"
+
+#include <cstring>
+
+#include "platform/bytes.h"
+
+namespace topo {
+namespace {
+
+void putFixed(std::vector<uint8_t>& p, const std::string& s, size_t n) {
+  size_t len = std::min(s.size(), n - 1);
+  p.insert(p.end(), s.begin(), s.begin() + static_cast<long>(len));
+  p.insert(p.end(), n - len, 0);
+}
+
+void putI32(std::vector<uint8_t>& p, int32_t v) {
+  for (int i = 0; i < 4; ++i) p.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+}
+
+// Reads n payload bytes into the widget.
+bool take(ByteReader& in, std::vector<uint8_t>& payload, size_t n) {
+  if (!in.canHold(n, 1)) return false;
+  size_t at = payload.size();
+  payload.resize(at + n);
+  return in.bytes(payload.data() + at, n);
+}
+
+// Reads an int32 that is also kept in the payload.
+bool takeI32(ByteReader& in, std::vector<uint8_t>& payload, int32_t& v) {
+  if (!in.i32(v)) return false;
+  putI32(payload, v);
+  return true;
+}
+
+bool readPayload(ByteReader& in, WidgetRecord& w) {
+  int32_t a = 0, b = 0, c = 0;
+  switch (w.kind) {
+    case RecordLabel:
+    case RecordGroupBox: return take(in, w.payload, 256);
+    case RecordEditBox: return take(in, w.payload, 1 + 4 + 4 + 1 + 256);
+    case RecordTextArea:
+      if (!take(in, w.payload, 1 + 6 * 4) || !takeI32(in, w.payload, a) || a < 0) return false;
+      return take(in, w.payload, static_cast<size_t>(a));
+    case RecordButton: return take(in, w.payload, 512 + 256);
+    case RecordIcon: return take(in, w.payload, 8);
+    case RecordColorPicker: return take(in, w.payload, 3);
+    case RecordOptionList:
+      if (!takeI32(in, w.payload, a) || !takeI32(in, w.payload, b) || a < 0) return false;
+      return in.canHold(static_cast<uint64_t>(a), 32) && take(in, w.payload, static_cast<size_t>(a) * 32);
+    case RecordListBox:
+      if (!takeI32(in, w.payload, a) || !takeI32(in, w.payload, b) || !takeI32(in, w.payload, c) || c < 0)
+        return false;
+      return take(in, w.payload, static_cast<size_t>(c));
+    case RecordCheckBox: return take(in, w.payload, 1 + 256);
+    case RecordTextureView: return true;
+    default: return false;  // an unknown kind has no known size: the record is damaged
+  }
+}
+
+}  // namespace
+
+std::string WindowRecord::titleText() const { return std::string(title.data(), strnlen(title.data(), title.size())); }
+
+void WindowRecord::setTitle(const std::string& text) {
+  title.fill(0);
+  std::memcpy(title.data(), text.data(), std::min(text.size(), title.size() - 1));
+}
+
+bool readWindowRecord(ByteReader& in, WindowRecord& window) {
+  WindowRecord read;
+  int32_t count = 0;
+  if (!in.bytes(read.title.data(), read.title.size()) || !in.i32(read.id) || !in.i32(read.left) ||
+      !in.i32(read.top) || !in.i32(read.right) || !in.i32(read.bottom) || !in.i32(count))
+    return false;
+  if (count < 0 || !in.canHold(static_cast<uint64_t>(count), 20)) return false;
+  read.widgets.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    WidgetRecord w;
+    if (!in.u16(w.id) || !in.u16(w.kind) || !in.i32(w.left) || !in.i32(w.top) || !in.i32(w.right) ||
+        !in.i32(w.bottom) || !readPayload(in, w))
+      return false;
+    read.widgets.push_back(std::move(w));
+  }
+  window = std::move(read);
+  return true;
+}
+
+void writeWindowRecord(ByteWriter& out, const WindowRecord& window) {
+  out.bytes(window.title.data(), window.title.size());
+  out.i32(window.id);
+  out.i32(window.left);
+  out.i32(window.top);
+  out.i32(window.right);
+  out.i32(window.bottom);
+  out.i32(static_cast<int32_t>(window.widgets.size()));
+  for (const WidgetRecord& w : window.widgets) {
+    out.u16(w.id);
+    out.u16(w.kind);
+    out.i32(w.left);
+    out.i32(w.top);
+    out.i32(w.right);
+    out.i32(w.bottom);
+    out.bytes(w.payload.data(), w.payload.size());
+  }
+}
+
+namespace {
+WidgetRecord widget(uint16_t id, uint16_t kind, int l, int t, int r, int b) {
+  WidgetRecord w;
+  w.id = id;
+  w.kind = kind;
+  w.left = l;
+  w.top = t;
+  w.right = r;
+  w.bottom = b;
+  return w;
+}
+}  // namespace
+
+void addRecordLabel(WindowRecord& win, uint16_t id, int l, int t, int r, int b, const std::string& text) {
+  WidgetRecord w = widget(id, RecordLabel, l, t, r, b);
+  putFixed(w.payload, text, 256);
+  win.widgets.push_back(std::move(w));
+}
+
+void addRecordEditBox(WindowRecord& win, uint16_t id, int l, int t, int r, int b, const std::string& text,
+                      uint8_t validation, int32_t minimum, int32_t maximum) {
+  WidgetRecord w = widget(id, RecordEditBox, l, t, r, b);
+  w.payload.push_back(validation);
+  putI32(w.payload, minimum);
+  putI32(w.payload, maximum);
+  w.payload.push_back(1);  // valid: the program only stores texts it typed itself
+  putFixed(w.payload, text, 256);
+  win.widgets.push_back(std::move(w));
+}
+
+void addRecordButton(WindowRecord& win, uint16_t id, int l, int t, int r, int b, const std::string& command,
+                     const std::string& caption) {
+  WidgetRecord w = widget(id, RecordButton, l, t, r, b);
+  putFixed(w.payload, command, 512);
+  putFixed(w.payload, caption, 256);
+  win.widgets.push_back(std::move(w));
+}
+
+void makeLegacyForms(int meshType, WindowRecord& first, WindowRecord& second, bool& hasSecond) {
+  first = WindowRecord();
+  second = WindowRecord();
+  hasSecond = false;
+  first.setTitle("Object Window");
+  first.left = 300;
+  first.top = 100;
+  if (meshType == 1 || meshType == 3) {
+    first.right = 700;
+    first.bottom = 300;
+    addRecordLabel(first, 5, 10, 10, 80, 25, "IPv4:");
+    addRecordEditBox(first, 20, 80, 10, 250, 25, "127.0.0.1", 3, 0, 0);
+    addRecordLabel(first, 5, 10, 35, 80, 50, "IPv6:");
+    addRecordEditBox(first, 21, 80, 35, 390, 50, "::1", 4, 0, 0);
+    addRecordLabel(first, 5, 10, 60, 80, 75, "User:");
+    addRecordEditBox(first, 22, 80, 60, 250, 75, "admin", 0, 0, 0);
+    const bool server = meshType == 3;
+    const char* v4[4] = {"ssh %(22) %(20)", server ? "mstsc %(22) %(20)" : "telnet %(22) %(20)", "https %(20)",
+                         "http %(20)"};
+    const char* v6[4] = {"ssh %(22) %(21)", server ? "mstsc %(22) %(21)" : "telnet %(22) %(21)", "https [%(21)]",
+                         "http [%(21)]"};
+    const char* captions[4] = {"SSH", server ? "RDP" : "TELNET", "HTTPS", "HTTP"};
+    const int buttons = server ? 2 : 4;  // a server has no web buttons
+    for (int i = 0; i < buttons; ++i) {
+      addRecordButton(first, static_cast<uint16_t>(30 + i), 10 + 95 * i, 100, 100 + 95 * i, 120, v4[i],
+                      std::string(captions[i]) + " IPv4");
+      addRecordButton(first, static_cast<uint16_t>(40 + i), 10 + 95 * i, 130, 100 + 95 * i, 150, v6[i],
+                      std::string(captions[i]) + " IPv6");
+    }
+  } else if (meshType == 2) {
+    first.right = 700;
+    first.bottom = 260;
+    addRecordLabel(first, 5, 10, 10, 100, 25, "Vendor:");
+    addRecordEditBox(first, 20, 100, 10, 390, 25, "", 0, 0, 0);
+    addRecordLabel(first, 5, 10, 35, 100, 50, "Model:");
+    addRecordEditBox(first, 21, 100, 35, 390, 50, "", 0, 0, 0);
+    addRecordLabel(first, 5, 10, 60, 100, 75, "S/N");
+    addRecordEditBox(first, 22, 100, 60, 390, 75, "", 0, 0, 0);
+    addRecordLabel(first, 5, 10, 85, 100, 100, "Description");
+    addRecordEditBox(first, 23, 100, 85, 390, 100, "", 0, 0, 0);
+    hasSecond = true;
+    second.setTitle("Connector Window");
+    second.left = 300;
+    second.top = 100;
+    second.right = 700;
+    second.bottom = 200;
+    addRecordLabel(second, 5, 10, 10, 100, 25, "IfName:");
+    addRecordEditBox(second, 20, 100, 10, 390, 25, "ge-0/0/0", 0, 0, 0);
+    addRecordLabel(second, 5, 10, 35, 100, 50, "VLAN list");
+    addRecordEditBox(second, 21, 100, 35, 390, 50, "", 0, 0, 0);
+  } else {
+    first.right = 500;
+    first.bottom = 150;
+  }
+}
+
+}  // namespace topo
