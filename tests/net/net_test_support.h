@@ -227,6 +227,9 @@ class Snmpd {
   static constexpr const char* kSysName = "topolumina-agent";
   static constexpr const char* kPassBase = ".1.3.6.1.4.1.8072.2.255";
 
+  // A second community of 255 characters: its item needs the three-byte length form.
+  static std::string longCommunity() { return std::string(255, 'L'); }
+
   Snmpd() {
     char dirTemplate[] = "/tmp/topo-snmpd-XXXXXX";
     if (!mkdtemp(dirTemplate)) return;
@@ -249,6 +252,7 @@ class Snmpd {
     std::ofstream(dir_ + "/snmpd.conf")
         << "agentaddress udp:127.0.0.1:" << port_ << "\n"
         << "rocommunity " << kCommunity << " 127.0.0.1\n"
+        << "rocommunity " << longCommunity() << " 127.0.0.1\n"
         << "sysName " << kSysName << "\n"
         << "pass " << kPassBase << " /bin/sh " << dir_ << "/pass.sh\n";
     pid_ = fork();
