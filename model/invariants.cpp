@@ -1,5 +1,6 @@
 #include "model/invariants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <sstream>
@@ -81,10 +82,15 @@ bool checkDiagramInvariants(const Diagram& d, std::string* why) {
       return breach.fail(co(s) + " is free but below the free-slot search start");
 
   // Connectors: ends, hooks, points; count how often each is listed on elements.
-  std::unordered_map<const Connector*, int32_t> listed;
+  struct Listing {
+    int32_t count = 0;
+    int32_t lastElement = -1;
+  };
+  std::unordered_map<const Connector*, Listing> listed;
   for (int32_t s = 0; s < ne; ++s) {
     const Element& e = *d.elementSlots[static_cast<size_t>(s)];
-    for (const Connector* c : e.connectors) {
+    for (size_t i = 0; i < e.connectors.size(); ++i) {
+      const Connector* c = e.connectors[i];
       if (!c) continue;
       if (!e.used) return breach.fail("free " + el(s) + " still lists a connector");
       auto it = connectorSlot.find(c);
@@ -92,7 +98,10 @@ bool checkDiagramInvariants(const Diagram& d, std::string* why) {
       if (!c->live) return breach.fail(el(s) + " lists free " + co(it->second));
       if (c->end1 != &e && c->end2 != &e)
         return breach.fail(el(s) + " lists " + co(it->second) + " which does not end on it");
-      if (++listed[c] > 1) return breach.fail(co(it->second) + " is listed more than once on " + el(s));
+      Listing& l = listed[c];
+      if (l.lastElement == s) return breach.fail(co(it->second) + " is listed more than once on " + el(s));
+      l.lastElement = s;
+      ++l.count;
     }
   }
   for (int32_t s = 0; s < nc; ++s) {
@@ -119,7 +128,7 @@ bool checkDiagramInvariants(const Diagram& d, std::string* why) {
       if (hook < -1 || hook >= e->hookCount) return breach.fail(co(s) + " names a hook out of range on " + el(es));
     }
     auto it = listed.find(&c);
-    const int32_t count = it == listed.end() ? 0 : it->second;
+    const int32_t count = it == listed.end() ? 0 : it->second.count;
     if (count != ends) return breach.fail(co(s) + " is not listed exactly once on each of its end elements");
   }
 
@@ -139,6 +148,12 @@ bool checkDiagramInvariants(const Diagram& d, std::string* why) {
     if (e.group < 0 || e.group >= GroupCount) return breach.fail(el(s) + " has a group out of range");
     if (e.editable != (e.group == d.activeGroup ? 1 : 0))
       return breach.fail(el(s) + " editable flag disagrees with the active group");
+    std::vector<const Element*> partners;
+    for (const Binding& b : e.bindings)
+      if (b.element) partners.push_back(b.element);
+    std::sort(partners.begin(), partners.end());
+    if (std::adjacent_find(partners.begin(), partners.end()) != partners.end())
+      return breach.fail(el(s) + " is bound twice to one element");
     for (size_t i = 0; i < e.bindings.size(); ++i) {
       const Binding& b = e.bindings[i];
       if (!b.element) continue;
@@ -147,9 +162,6 @@ bool checkDiagramInvariants(const Diagram& d, std::string* why) {
       if (os == s) return breach.fail(el(s) + " is bound to itself");
       if (b.ownHook < 0 || b.ownHook >= e.hookCount || b.otherHook < 0 || b.otherHook >= b.element->hookCount)
         return breach.fail("binding " + el(s) + " - " + el(os) + " names a hook out of range");
-      for (size_t j = i + 1; j < e.bindings.size(); ++j)
-        if (e.bindings[j].element == b.element)
-          return breach.fail(el(s) + " is bound twice to " + el(os));
       int32_t mirrors = 0;
       for (const Binding& m : b.element->bindings)
         if (m.element == &e && m.ownHook == b.otherHook && m.otherHook == b.ownHook) ++mirrors;
