@@ -123,6 +123,11 @@ bool keyToWindow(Window& w, int key, wchar_t character, bool control, bool shift
                  const char* clipboard = nullptr);
 
 // ---- drawing ----
+// Pulls the window back on screen: right of 0, left of the width, above the height, and never
+// above 46 (the menu bar and the toolbar). The stored rectangle changes.
+void keepWindowOnScreen(Window& w, int screenWidth, int screenHeight);
+// The fade-in: 0 at the opening time, rising to 1 over 600 ms.
+float windowFade(const Window& w, uint64_t now);
 void drawWindow(GraphicsContext& ctx, Window& w, bool active, uint64_t now,
                 const MeshImageCatalog* catalog = nullptr);
 
