@@ -1,0 +1,90 @@
+#include "meshes/mesh_icon.h"
+
+#include <algorithm>
+
+#include "meshes/mesh_group.h"
+#include "model/graphics_context.h"
+
+namespace topo {
+
+ImageData plainIcon() {
+  ImageData icon;
+  icon.width = kIconSize;
+  icon.height = kIconSize;
+  icon.format = irr::video::ECF_A8R8G8B8;
+  icon.pixels.resize(kIconSize * kIconSize * 4);
+  for (size_t i = 0; i < icon.pixels.size(); i += 4) {
+    icon.pixels[i] = 128;      // blue
+    icon.pixels[i + 1] = 128;  // green
+    icon.pixels[i + 2] = 128;  // red
+    icon.pixels[i + 3] = 0;    // alpha
+  }
+  return icon;
+}
+
+irr::video::ITexture* renderMeshIcon(GraphicsContext& context, irr::scene::IMesh* mesh,
+                                     const irr::core::vector3df& boxMin, const irr::core::vector3df& boxMax,
+                                     const irr::core::vector3df& s, irr::video::ITexture* texture,
+                                     ImageData& pixels) {
+  using irr::core::vector3df;
+  irr::video::IVideoDriver* driver = context.driver;
+  irr::scene::ISceneManager* smgr = context.sceneManager;
+  if (!driver || !smgr || !mesh || !driver->queryFeature(irr::video::EVDF_RENDER_TO_TARGET)) return nullptr;
+
+  const float l = std::max({(boxMax.X - boxMin.X) * s.X, (boxMax.Y - boxMin.Y) * s.Y, (boxMax.Z - boxMin.Z) * s.Z});
+  const float extent = l > 0 ? l : 1.0f;  // a mesh without size still gets a sane camera
+  const vector3df c(s.X * (boxMax.X + boxMin.X) / 2, s.Y * (boxMax.Y + boxMin.Y) / 2, s.Z * (boxMax.Z + boxMin.Z) / 2);
+
+  irr::video::ITexture* target = driver->addRenderTargetTexture(
+      irr::core::dimension2d<irr::u32>(kIconSize, kIconSize), makeUniqueTextureName(context).c_str());
+  if (!target) return nullptr;
+
+  // The icon camera belongs to the scene; a scene that was never reset gets one for this call.
+  irr::scene::ICameraSceneNode* previous = smgr->getActiveCamera();
+  irr::scene::ICameraSceneNode* camera = context.iconCamera;
+  bool ownCamera = false;
+  if (!camera) {
+    camera = smgr->addCameraSceneNode(nullptr, vector3df(0.2f, -49.5f, -0.5f), vector3df(0, -50, 0), 11, false);
+    ownCamera = true;
+  }
+  camera->setPosition(vector3df(c.X + 0.2f * extent, c.Y + 0.5f * extent - 50, c.Z - 0.5f * extent));
+  camera->setTarget(vector3df(c.X, c.Y - 50, c.Z));
+  irr::core::matrix4 projection;
+  projection.buildProjectionMatrixOrthoLH(1.5f * extent, 1.5f * extent, 0.0f, 20.0f);
+  camera->setProjectionMatrix(projection, true);
+
+  irr::scene::IMeshSceneNode* node =
+      smgr->addMeshSceneNode(mesh, nullptr, -1, vector3df(0, -50, 0), vector3df(0, 0, 0), s);
+  if (node) {
+    for (irr::u32 i = 0; i < node->getMaterialCount(); ++i) node->getMaterial(i).setTexture(0, texture);
+    if (node->getMaterialCount() > 0) node->getMaterial(0).setFlag(irr::video::EMF_NORMALIZE_NORMALS, true);
+  }
+
+  // Icon lighting.
+  const irr::video::SColorf ambient = smgr->getAmbientLight();
+  const bool defaultVisible = context.defaultLight ? context.defaultLight->isVisible() : false;
+  smgr->setAmbientLight(irr::video::SColorf(96 / 255.0f, 96 / 255.0f, 96 / 255.0f, 1.0f));
+  if (context.defaultLight) context.defaultLight->setVisible(true);
+  for (auto* light : context.userLights)
+    if (light) light->setVisible(false);
+
+  smgr->setActiveCamera(camera);
+  driver->beginScene(false, false);
+  driver->setRenderTarget(target, true, true, irr::video::SColor(0, 128, 128, 128));
+  smgr->drawAll();
+  driver->setRenderTarget(nullptr, false, false);
+  driver->endScene();
+
+  smgr->setAmbientLight(ambient);
+  if (context.defaultLight) context.defaultLight->setVisible(defaultVisible);
+  for (auto* light : context.userLights)
+    if (light) light->setVisible(true);
+  if (node) node->remove();
+  if (ownCamera) camera->remove();
+  smgr->setActiveCamera(context.camera ? context.camera : previous);
+
+  if (!imageFromTexture(target, pixels)) pixels = plainIcon();
+  return target;
+}
+
+}  // namespace topo
