@@ -91,12 +91,6 @@ Binding* findBinding(Element& e, const Element* other) {
   return nullptr;
 }
 
-void copyFixedText(char* field, size_t fieldSize, const char* text) {
-  if (fieldSize == 0) return;
-  if (!text) text = "";
-  const size_t n = strnlen(text, fieldSize - 1);
-  memcpy(field, text, n);
-  memset(field + n, 0, fieldSize - n);
-}
+
 
 }  // namespace topo

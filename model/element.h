@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/fixed_text.h"
 #include <irrlicht.h>
 
 #include <cstdint>
@@ -99,7 +100,5 @@ void removeConnectorRef(Element& e, const Connector* c);
 bool addBindingEntry(Element& e, Element* other, int32_t ownHook, int32_t otherHook);
 Binding* findBinding(Element& e, const Element* other);
 
-// Copies text into a fixed NUL-terminated field, cutting what does not fit.
-void copyFixedText(char* field, size_t fieldSize, const char* text);
 
 }  // namespace topo

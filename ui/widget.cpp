@@ -4,13 +4,6 @@
 
 namespace topo {
 
-void copyFixedText(char* field, size_t size, const char* text) {
-  if (size == 0) return;
-  size_t n = text ? strnlen(text, size - 1) : 0;
-  if (n) std::memcpy(field, text, n);
-  std::memset(field + n, 0, size - n);
-}
-
 bool indexListRows(ListBoxData& list) {
   list.rowStart.clear();
   if (list.rowCount < 0) return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/fixed_text.h"
 #include <irrlicht.h>
 
 #include <array>
@@ -162,7 +163,5 @@ struct Widget {
 // Rebuilds rowStart from rows; false when the bytes do not hold rowCount complete rows.
 bool indexListRows(ListBoxData& list);
 
-// Copies text into a fixed field of `size` bytes, cutting it to size - 1 characters.
-void copyFixedText(char* field, size_t size, const char* text);
 
 }  // namespace topo
