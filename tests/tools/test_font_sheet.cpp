@@ -92,7 +92,9 @@ TEST(FontSheet, AnchorsPlaceTheirGlyphExactlyOrFail) {
   FontSheet moved = buildFontSheet(style);
   EXPECT_EQ(moved.boxes[65 - 32].x0, a.x0 + 20);
   for (int i = 1; i < kGlyphCount; ++i) {
-    if (moved.boxes[i].y0 == moved.boxes[i - 1].y0) EXPECT_GT(moved.boxes[i].x0, moved.boxes[i - 1].x1);
+    if (moved.boxes[i].y0 == moved.boxes[i - 1].y0) {
+      EXPECT_GT(moved.boxes[i].x0, moved.boxes[i - 1].x1);
+    }
   }
 
   struct Bad {
