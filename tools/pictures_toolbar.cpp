@@ -98,11 +98,13 @@ Canvas connectorType(int index) {
       c.fill(segment(5, 27, 27, 5, 1.6f), line);
       hookDots(c, {{5, 27}, {27, 5}}, end);
       break;
-    case 43:  // lightning: a wireless or WAN link
-      c.fill(polyline({{4, 28}, {15, 17}, {13, 14}, {28, 4}}, 1.6f), palette::orange);
-      c.fill(polygon({{28, 4}, {20, 6}, {26, 12}}), palette::orange);
-      hookDots(c, {{4, 28}}, end);
+    case 43: {  // lightning: a bolt between two ends
+      Shape bolt = polygon({{27, 3}, {12, 15}, {17.5f, 17}, {5, 29}, {21, 16.5f}, {15.5f, 14.5f}});
+      c.fill(bolt, linearGradient(0, 3, rgb(255, 200, 40), 0, 29, rgb(235, 120, 20)));
+      c.fill(outline(bolt, 1), rgb(150, 70, 0));
+      hookDots(c, {{5, 29}, {27, 3}}, end);
       break;
+    }
     case 44:  // one-way arrow
       c.fill(arrow(5, 27, 28, 4, 1.6f, 9, 5, false, true), line);
       hookDots(c, {{5, 27}}, end);
