@@ -74,7 +74,7 @@ void buildLayer3Devices(MeshGroupDocument& doc) {
     MeshMaker m(doc, "Wireless Router", MeshL3Device);
     m.box({0, 0, 0}, {0.7f, 0.12f, 0.5f}, Faces::body(CellRouterFront, CellWhite));
     for (int i = 0; i < 3; ++i)
-      m.cylinder({-0.25f + i * 0.25f, 0.12f, 0.22f}, 0.45f, 0.04f, 0.04f, CellBlack, CellBlack, {350, 0, 0});
+      m.cylinder({-0.25f + i * 0.25f, 0.12f, 0.22f}, 0.45f, 0.04f, 0.04f, CellBlack, CellBlack, {10, 0, 0});
     boxHooks(m, 0.7f, 0.12f, 0.5f);
   }
 }
@@ -150,7 +150,7 @@ void buildOfficeDevices(MeshGroupDocument& doc) {
   {
     MeshMaker m(doc, "Laptop", MeshL3Device);
     m.box({0, 0, 0}, {0.7f, 0.04f, 0.5f}, Faces{CellDarkMetal, CellDarkMetal, CellDarkMetal, CellKeyboard, CellDarkMetal})
-        .box({0, 0.04f, 0.25f}, {0.7f, 0.46f, 0.03f}, Faces::body(CellScreen, CellDarkMetal), {345, 0, 0});
+        .box({0, 0.04f, 0.25f}, {0.7f, 0.46f, 0.03f}, Faces::body(CellScreen, CellDarkMetal), {15, 0, 0});
     m.hook({0, 0.02f, 0.25f}).hook({-0.35f, 0.02f, 0}).hook({0.35f, 0.02f, 0});
   }
   {

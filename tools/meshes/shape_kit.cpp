@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "meshes/mesh_group.h"
+
 namespace topo::meshtool {
 
 std::string decimal(float v) {
