@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "model/data_definition.h"
+#include "model/l3.h"
 
 // The connector record: a polyline between two elements (or free points) in the diagram's
 // connector slot array. `live` tells whether the slot holds a connector.
 namespace topo {
 
 struct Element;
-struct L3Interface;
 
 constexpr int32_t MaxPoints = 16;
 
@@ -46,7 +46,8 @@ struct Connector {
   float width = 0.0f;
   DataDefinitionList dataValues;
   uint8_t hasMonitors = 0;
-  std::shared_ptr<L3Interface> l3Interface;  // only between an L3 device and an L3 network
+  // Only between an L3 device and an L3 network; freeing it takes it out of both.
+  L3InterfaceSlot l3Interface;
 
   int32_t slot() const { return static_cast<int32_t>(sceneId & 0xFFFFu); }
   // Points a connector needs to be drawn: one for each free end.

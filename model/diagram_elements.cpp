@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "model/diagram_bindings.h"
 #include "model/diagram_connectors.h"
@@ -342,6 +343,31 @@ bool setElementGroup(Diagram& d, int32_t slot, int32_t group, DiagramScene* scen
   e->group = group;
   e->editable = group == d.activeGroup ? 1 : 0;
   if (scene) scene->elementEditableChanged(d, slot);
+  return true;
+}
+
+bool setElementL3Kind(Diagram& d, int32_t slot, int32_t kind) {
+  Element* e = usedElement(d, slot);
+  if (!e || kind < L3None || kind > L3KindDevice) return false;
+  if (kind == e->l3Kind) return true;
+  std::unique_ptr<L3Network> network;
+  std::unique_ptr<L3Device> device;
+  try {
+    if (kind == L3KindNetwork) {
+      network = std::make_unique<L3Network>();
+      network->element = e;
+    } else if (kind == L3KindDevice) {
+      device = std::make_unique<L3Device>();
+      device->element = e;
+      device->name = elementName(d, slot);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  releaseElementL3(*e);
+  e->l3Network = std::move(network);
+  e->l3Device = std::move(device);
+  e->l3Kind = kind;
   return true;
 }
 

@@ -81,6 +81,11 @@ bool setHooksShown(Diagram& d, int32_t slot, bool shown, DiagramScene* scene = n
 // Group 0-4; the element is editable exactly when its group is the active group.
 bool setElementGroup(Diagram& d, int32_t slot, int32_t group, DiagramScene* scene = nullptr);
 
+// Makes the element a plain element (0), a layer-3 network (1, empty) or a layer-3 device (2,
+// named after the element). The former record is deleted first, freeing the interfaces on it;
+// asking for the kind the element already has changes nothing.
+bool setElementL3Kind(Diagram& d, int32_t slot, int32_t kind);
+
 // Gives a used, editable element another mesh: the scale follows the ratio of the default
 // scales, box and hooks come from the new mesh, bindings go, the element is lifted onto the
 // floor when its bottom would be below it, and its connectors move to the element's origin.

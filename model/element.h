@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/data_definition.h"
+#include "model/l3.h"
 #include "model/remote_access.h"
 
 // The element record: one instance of a mesh placed in the diagram. Elements live in the
@@ -17,8 +18,6 @@ namespace topo {
 
 struct Connector;
 struct Element;
-struct L3Network;
-struct L3Device;
 class Graph;
 
 constexpr int32_t MaxHooks = 64;
@@ -68,16 +67,17 @@ struct Element {
   // Non-owning cross-references; a null entry is free.
   std::vector<Connector*> connectors;
   std::vector<Binding> bindings;
-  // Owned payloads. The layer-3 records and graphs are held by pointers that keep the deleter
-  // of the module that made them, so this header needs no layout of them.
+  // Owned payloads. Graphs are held by pointers that keep the deleter of the module that made
+  // them, so this header needs no layout of them.
   DataDefinitionList dataValues;
   RemoteAccessList remoteAccess;
   std::optional<std::string> text3d;  // lines separated by LF or CR; none when empty
   irr::core::vector3df text3dPosition;
   irr::core::vector3df text3dRotation;
   int32_t l3Kind = L3None;
-  std::shared_ptr<L3Network> l3Network;  // present when l3Kind is 1
-  std::shared_ptr<L3Device> l3Device;    // present when l3Kind is 2
+  // Present when l3Kind is 1 or 2. Deleting either frees the interfaces linked to it.
+  std::unique_ptr<L3Network> l3Network;
+  std::unique_ptr<L3Device> l3Device;
   std::vector<std::shared_ptr<Graph>> graphs;
 
   int32_t slot() const { return static_cast<int32_t>(sceneId & 0xFFFFu); }
