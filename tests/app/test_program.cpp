@@ -41,6 +41,44 @@ TEST(Program, StartsWithTheNewDiagramWindowAndOnlyQuitsThroughTheQuitWindow) {
   EXPECT_EQ(p.state("quit"), 0);
 }
 
+TEST(Program, CreateEndsTheModalStateAndQuitAnswersCancelAndOk) {
+  std::string home = makeTempFolder("home");
+  // Settings from the file are kept and written back at the end.
+  ASSERT_EQ(system(("mkdir -p '" + home + "/.config/topolumina'").c_str()), 0);
+  {
+    std::ofstream conf(home + "/.config/topolumina/user.conf");
+    conf << "<settings><mouse mouseSpeed=\"4\" mouseBack=\"false\" /></settings>";
+  }
+  ProgramDriver p(home, {});
+  ASSERT_TRUE(p.waitState("modal", 4));
+  // "CREATE" under "Empty": window (200,140), button (468,120)-(532,140) below the title bar.
+  p.send("mouse move 700 285");
+  p.send("mouse ldown 700 285");
+  p.send("mouse lup 700 285");
+  ASSERT_TRUE(p.waitState("modal", 0));
+  EXPECT_EQ(p.state("mode"), 1);
+
+  // Close: the "Quit" window; CANCEL (130,50)-(190,65) in the window at (300,140) keeps running.
+  p.send("close");
+  ASSERT_TRUE(p.waitState("modal", 12));
+  p.send("mouse ldown 460 212");
+  p.send("mouse lup 460 212");
+  ASSERT_TRUE(p.waitState("modal", 0));
+  EXPECT_EQ(p.state("quit"), 0);
+
+  // Close again and OK (210,50)-(270,65): the program ends with status 0 and writes the settings.
+  p.send("close");
+  ASSERT_TRUE(p.waitState("modal", 12));
+  p.send("mouse ldown 540 212");
+  EXPECT_EQ(p.waitExit(), 0);
+  EXPECT_EQ(readFile(home + "/.config/topolumina/user.conf"),
+            "<?xml version=\"1.0\"?>\n"
+            "<settings>\n"
+            " <mouse mouseBack=\"false\" mouseSpeed=\"4\" mouseOverShowDescr=\"true\"  />\n"
+            " <routingprotocols drawAreaType=\"2\"  />\n"
+            "</settings>\n");
+}
+
 TEST(Program, MissingPictureStopsStartUpWithItsName) {
   std::string data = makeTempFolder("data");
   std::string cmd = "cp -r '" + std::string(TOPO_DATA_DIR) + "/.' '" + data + "/' && rm '" + data +
