@@ -1,0 +1,139 @@
+// Icon rendering needs render targets, so these tests run on the OpenGL driver under a private
+// X server. They also leave a contact sheet of every shipped icon in the build folder
+// (meshes_icons.png) for people to look at.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "meshes/mesh_group_library.h"
+#include "meshes/mesh_icon.h"
+#include "meshes/predefined_library.h"
+#include "model/graphics_context.h"
+
+using namespace topo;
+
+namespace {
+
+struct GlEngine {
+  GraphicsContext context;
+  GlEngine() {
+    irr::SIrrlichtCreationParameters p;
+    p.DriverType = irr::video::EDT_OPENGL;
+    p.WindowSize = {320, 240};
+    p.Stencilbuffer = true;
+    p.LoggingLevel = irr::ELL_NONE;
+    context.device = irr::createDeviceEx(p);
+    if (!context.device) return;
+    context.driver = context.device->getVideoDriver();
+    context.sceneManager = context.device->getSceneManager();
+    context.camera = context.sceneManager->addCameraSceneNode(nullptr, {0, 5, -5}, {0, 0, 0}, 10, true);
+    context.defaultLight = context.sceneManager->addLightSceneNode(nullptr, {-500, 700, -500}, {1, 1, 1, 1}, 10000, 95);
+  }
+  ~GlEngine() {
+    if (context.device) context.device->drop();
+  }
+};
+
+// One OpenGL device for the whole program: the engine does not reliably open a third window
+// in one process under Xvfb.
+GlEngine& sharedEngine() {
+  static GlEngine engine;
+  return engine;
+}
+
+// Counts pixels that differ from the clear colour of icons (grey 128 with alpha 0).
+int drawnPixels(const ImageData& icon) {
+  int n = 0;
+  for (size_t i = 0; i + 3 < icon.pixels.size(); i += 4)
+    if (icon.pixels[i + 3] != 0 || icon.pixels[i] != 128 || icon.pixels[i + 1] != 128 || icon.pixels[i + 2] != 128) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(MeshIcons, EveryShippedMeshGetsARecognisableIcon) {
+  GlEngine& engine = sharedEngine();
+  ASSERT_NE(engine.context.device, nullptr) << "no OpenGL device";
+  ASSERT_TRUE(engine.context.driver->queryFeature(irr::video::EVDF_RENDER_TO_TARGET));
+  MeshGroupLibrary library(&engine.context);
+  engine.context.meshLibrary = &library;
+  std::string error;
+  ASSERT_TRUE(library.loadGlobalGroups(TOPO_DATA_DIR, error)) << error;
+  EXPECT_GE(library.globalGroup()->meshes.size(), 9u);
+  EXPECT_GE(library.globalGroup()->textures.size(), 1u);
+  EXPECT_GE(library.meshCount(SnmpGroupIndex), 2);
+  for (int n = 0; n < kPredefinedCount; ++n) ASSERT_TRUE(loadPredefinedMeshGroup(library, TOPO_DATA_DIR, n)) << n;
+
+  // Contact sheet: one row per group.
+  irr::video::IVideoDriver* driver = engine.context.driver;
+  const int columns = 12, rows = library.groupCount() + 2;
+  irr::video::IImage* sheet = driver->createImage(irr::video::ECF_A8R8G8B8,
+                                                  irr::core::dimension2d<irr::u32>(columns * 66, rows * 66));
+  sheet->fill(irr::video::SColor(255, 255, 255, 255));
+  auto place = [&](const Mesh& mesh, int row, int column) {
+    const ImageData& icon = mesh.iconImage;
+    ASSERT_EQ(icon.width, 64);
+    ASSERT_EQ(icon.height, 64);
+    ASSERT_EQ(icon.format, irr::video::ECF_A8R8G8B8);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const uint8_t* p = &icon.pixels[(static_cast<size_t>(y) * 64 + x) * 4];
+        sheet->setPixel(column * 66 + 1 + x, row * 66 + 1 + y, irr::video::SColor(255, p[2], p[1], p[0]));
+      }
+  };
+  auto check = [&](const MeshGroup& group, int row) {
+    for (size_t m = 0; m < group.meshes.size(); ++m) {
+      const Mesh& mesh = *group.meshes[m];
+      ASSERT_NE(mesh.icon, nullptr);
+      EXPECT_TRUE(mesh.icon->isRenderTarget()) << group.name << " / " << mesh.name;
+      EXPECT_EQ(mesh.icon->getName().getPath().subString(0, 12), "_kjashdajkrr");
+      // The shape is drawn into its icon (long thin shapes such as a cable cover little of it).
+      EXPECT_GT(drawnPixels(mesh.iconImage), 32) << group.name << " / " << mesh.name;
+      if (static_cast<int>(m) < columns) place(mesh, row, static_cast<int>(m));
+    }
+  };
+  check(*library.globalGroup(), 0);
+  check(*library.snmpGroup(), 1);
+  for (int g = 0; g < library.groupCount(); ++g) check(*library.group(g), g + 2);
+  driver->writeImageToFile(sheet, (std::string(TOPO_BINARY_DIR) + "/meshes_icons.png").c_str());
+  sheet->drop();
+}
+
+TEST(MeshIcons, RenderingRestoresLightingAndCamera) {
+  GlEngine& engine = sharedEngine();
+  ASSERT_NE(engine.context.device, nullptr);
+  irr::scene::ISceneManager* smgr = engine.context.sceneManager;
+  irr::scene::ILightSceneNode* user = smgr->addLightSceneNode(nullptr, {0, 5, 0}, {1, 0, 0, 1}, 100, 96);
+  engine.context.userLights[0] = user;
+  engine.context.defaultLight->setVisible(false);
+  smgr->setAmbientLight(irr::video::SColorf(0.1f, 0.2f, 0.3f, 1));
+  const size_t nodesBefore = smgr->getRootSceneNode()->getChildren().size();
+
+  MeshGroup group(&engine.context);
+  ASSERT_TRUE(compileMeshGroup(group, std::string(TOPO_DATA_DIR) + "/meshes/servers.t2m"));
+  EXPECT_EQ(smgr->getActiveCamera(), engine.context.camera);
+  EXPECT_FALSE(engine.context.defaultLight->isVisible());
+  EXPECT_TRUE(user->isVisible());
+  EXPECT_FLOAT_EQ(smgr->getAmbientLight().g, 0.2f);
+  EXPECT_EQ(smgr->getRootSceneNode()->getChildren().size(), nodesBefore);  // temporary nodes gone
+  // Icons of two groups never share a name.
+  MeshGroup again(&engine.context);
+  ASSERT_TRUE(compileMeshGroup(again, std::string(TOPO_DATA_DIR) + "/meshes/servers.t2m"));
+  EXPECT_NE(group.meshes[0]->icon->getName().getPath(), again.meshes[0]->icon->getName().getPath());
+  engine.context.userLights[0] = nullptr;
+  user->remove();
+  engine.context.defaultLight->setVisible(true);
+}
+
+TEST(MeshIcons, MeshNodesCastShadowsOnARealDriver) {
+  GlEngine& engine = sharedEngine();
+  ASSERT_NE(engine.context.device, nullptr);
+  MeshGroupLibrary library(&engine.context);
+  ASSERT_TRUE(loadPredefinedMeshGroup(library, TOPO_DATA_DIR, 6));
+  irr::scene::IMeshSceneNode* node = library.makeMeshNode(0, 0, 0x01000000, {}, {}, {1, 1, 1});
+  ASSERT_NE(node, nullptr);
+  bool shadow = false;
+  for (auto* child : node->getChildren())
+    if (child->getType() == irr::scene::ESNT_SHADOW_VOLUME) shadow = true;
+  EXPECT_TRUE(shadow);
+}
