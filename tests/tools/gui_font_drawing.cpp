@@ -1,8 +1,10 @@
 // The generated fonts drawn by the engine's OpenGL driver in a real window: white text shows as
 // clean white ink, the blank and the box markers leave no trace, and every font puts ink
 // where its letters are.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <irrlicht.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +12,24 @@
 
 using namespace irr;
 
+// Mesa's GL driver keeps a few small allocations to the end of the process and is unloaded
+// before the leak checker of sanitizer builds looks. The driver modules are pinned so the checker
+// can name them, and their allocations are not counted as this program's leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:_dri.so\nleak:libGLX_mesa\nleak:libgallium\n"; }
+
 namespace {
+
+void pinGraphicsDriverModules() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        std::string name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.find("_dri.so") != std::string::npos || name.find("libGLX_mesa") != std::string::npos ||
+            name.find("libgallium") != std::string::npos)
+          dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
 
 const char* const kFonts[] = {"/fonts/fontcourier.bmp", "/fonts/fonthaettenschweiler.bmp", "/fonts/fontlucida.png",
                               "/fonts/fontandalus.png", "/fonts/fontsegoe.png"};
@@ -31,6 +50,7 @@ class FontDrawing : public ::testing::Test {
     p.LoggingLevel = ELL_NONE;
     device = createDeviceEx(p);
     ASSERT_NE(device, nullptr) << "no OpenGL window";
+    pinGraphicsDriverModules();
     driver = device->getVideoDriver();
   }
   void TearDown() override {
