@@ -56,9 +56,11 @@ class Reader {
   }
 
  private:
+  static constexpr int kMaxDepth = 256;
   const char* data;
   size_t size;
   size_t pos = 0;
+  int depth = 0;
 
   bool skipTo(int end, XmlNode& node) {
     for (;;) {
@@ -86,10 +88,15 @@ class Reader {
   }
 
   // Reads one element starting at its name; the child's newlines are added to the parent's
-  // count whether it ends well or not, so the root always tells the line reached.
+  // count whether it ends well or not, so the root always tells the line reached. Nesting
+  // deeper than kMaxDepth is refused: the reader recurses once a level, and a hostile file of
+  // nothing but opening tags must not exhaust the stack.
   bool readElement(XmlNode& parent) {
+    if (depth >= kMaxDepth) return false;
     XmlNode* child = parent.addChild("");
+    depth++;
     bool ok = readElementBody(*child);
+    depth--;
     parent.lines += child->lines;
     return ok;
   }

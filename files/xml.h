@@ -33,7 +33,7 @@ struct XmlNode {
 };
 
 // Reads a whole file into the children of `root`, which is renamed `rootName`. On failure the
-// root's `lines` tells the line reached.
+// root's `lines` tells the line reached. Elements nested more than 256 deep are refused.
 bool parseXml(const std::string& path, XmlNode& root, const char* rootName);
 bool parseXmlBytes(const char* data, size_t size, XmlNode& root, const char* rootName);
 

@@ -92,6 +92,22 @@ TEST(XmlReader, LimitsTextNamesAndValues) {
   EXPECT_FALSE(parse("<a " + std::string(256, 'k') + "=\"1\" />", root));
 }
 
+TEST(XmlReader, RefusesNestingDeeperThan256) {
+  auto nested = [](int depth) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += "<a>";
+    for (int i = 0; i < depth; ++i) s += "</a>";
+    return s;
+  };
+  XmlNode root;
+  EXPECT_TRUE(parse(nested(256), root));
+  EXPECT_FALSE(parse(nested(257), root));
+  // A hostile file of nothing but opening tags fails cleanly instead of exhausting the stack.
+  std::string deep;
+  for (int i = 0; i < 200000; ++i) deep += "<a>";
+  EXPECT_FALSE(parse(deep, root));
+}
+
 TEST(XmlReader, TextKeepsPrintableBytesOnly) {
   XmlNode root;
   std::string s = "<a>a\tb\rc\x01" "d\xff" "e\xfe</a>";
