@@ -30,15 +30,13 @@ void L3InterfaceSlot::reset() {
 }
 
 L3Device::~L3Device() {
-  // Free every interface wherever it is held; each one leaves `interfaces` as it dies.
+  // Free every interface wherever it is held. Each is unlinked from this device first, so its
+  // own destructor does not touch the list being emptied.
   while (!interfaces.empty()) {
     L3Interface* iface = interfaces.back();
+    interfaces.pop_back();
     std::unique_ptr<L3Interface> owned = releaseInterface(iface);
-    if (!owned) {
-      // Held by nothing we know: only unlink it.
-      iface->device = nullptr;
-      interfaces.pop_back();
-    }
+    iface->device = nullptr;
   }
   unheldInterfaces.clear();
 }
@@ -100,6 +98,56 @@ bool setConnectorInterface(L3InterfaceSlot& slot, Connector* connector, L3Interf
   std::unique_ptr<L3Interface> owned = releaseInterface(iface);
   if (!owned) return false;
   return setConnectorInterface(slot, connector, std::move(owned));
+}
+
+L3Interface* createConnectorInterface(L3InterfaceSlot& slot, Connector* connector,
+                                      L3Device* device, L3Network* network) {
+  if (!device || !network) return nullptr;
+  const int index = addInterface(*device, "newint", -1);
+  if (index < 0) return nullptr;
+  L3Interface* iface = device->interfaces[index];
+  attachInterface(*iface, network);
+  setConnectorInterface(slot, connector, iface);
+  return iface;
+}
+
+bool readConnectorInterface(L3InterfaceSlot& slot, Connector* connector, L3Device& device,
+                            L3Network& network, ByteReader& in, int version) {
+  std::unique_ptr<L3Interface> iface;
+  try {
+    iface = std::make_unique<L3Interface>();
+    device.interfaces.reserve(device.interfaces.size() + 1);
+    network.interfaces.reserve(network.interfaces.size() + 1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!readInterface(*iface, in, version)) return false;
+  L3Interface* raw = iface.get();
+  raw->device = &device;
+  device.interfaces.push_back(raw);
+  setConnectorInterface(slot, connector, std::move(iface));
+  attachInterface(*raw, &network);
+  return true;
+}
+
+L3InterfaceData getInterfaceData(const L3Interface& iface) {
+  L3InterfaceData data;
+  data.name = iface.name;
+  data.ipv4 = iface.ipv4;
+  data.ipv6 = iface.ipv6;
+  data.predefinedMonitor = iface.predefinedMonitor;
+  return data;
+}
+
+bool applyInterfaceData(L3Interface& iface, const L3InterfaceData& data) {
+  if (!renameInterface(iface, data.name)) return false;
+  iface.ipv4.clear();
+  iface.ipv6.clear();
+  for (const auto& a : data.ipv4) addIPv4(iface, a.address, a.prefix);
+  for (const auto& a : data.ipv6) addIPv6(iface, a.address, a.prefix);
+  iface.predefinedMonitor =
+      (data.predefinedMonitor >= 0 && data.predefinedMonitor <= 2) ? data.predefinedMonitor : 0;
+  return true;
 }
 
 // ---- device properties ------------------------------------------------------------------------
@@ -266,11 +314,9 @@ void removeUnseenInterfaces(L3Device& device) {
     if (iface->seen == 0) unseen.push_back(iface);
   }
   for (L3Interface* iface : unseen) {
+    erasePointer(device.interfaces, iface);
     std::unique_ptr<L3Interface> owned = releaseInterface(iface);
-    if (!owned) {
-      iface->device = nullptr;
-      erasePointer(device.interfaces, iface);
-    }
+    iface->device = nullptr;
   }
 }
 

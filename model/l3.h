@@ -260,6 +260,28 @@ std::unique_ptr<L3Interface> releaseInterface(L3Interface* iface);
 // Frees an interface wherever it is held.
 void freeInterface(L3Interface* iface);
 
+// The interface a connector gets when it is made an "L3 Interface": a new "newint" of the
+// device, attached to the network and handed to the connector. Null, changing nothing, unless
+// both a device and a network are given.
+L3Interface* createConnectorInterface(L3InterfaceSlot& slot, Connector* connector,
+                                      L3Device* device, L3Network* network);
+// Reads a stored interface for a connector between `device` and `network` and links it to
+// both (the network gains its prefixes). On failure nothing is linked.
+bool readConnectorInterface(L3InterfaceSlot& slot, Connector* connector, L3Device& device,
+                            L3Network& network, ByteReader& in, int version);
+
+// The interface data that its window edits and its undo record keeps.
+struct L3InterfaceData {
+  std::string name;
+  std::vector<InterfaceIPv4> ipv4;
+  std::vector<InterfaceIPv6> ipv6;
+  int32_t predefinedMonitor = 0;
+};
+L3InterfaceData getInterfaceData(const L3Interface& iface);
+// Sets the name (refused, changing nothing, when another interface of the device has it),
+// replaces both address lists with the stored ones and sets the monitor choice (0 unless 0..2).
+bool applyInterfaceData(L3Interface& iface, const L3InterfaceData& data);
+
 // When the address bytes are already there, updates the prefix and marks it seen; otherwise
 // appends it marked seen. The attached network gets the new prefix. Fails on a prefix out of
 // range (0..32, 0..128).

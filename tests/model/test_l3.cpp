@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/l3.h"
+#include "platform/bytes.h"
 
 namespace topo {
 namespace {
@@ -310,6 +311,87 @@ TEST(L3Test, BgpPeersOnlyWhileEnabled) {
   EXPECT_TRUE(removeBgpPeer(r, 0));
   EXPECT_FALSE(removeBgpPeer(r, 1));
   EXPECT_EQ(r.bgp.peers.size(), 1u);
+}
+
+TEST(L3Test, ConnectorInterfaceNeedsADeviceAndANetwork) {
+  L3Device d1, d2;
+  L3Network n;
+  FakeConnector c;
+  // Between two devices (no network end) nothing is made.
+  EXPECT_EQ(createConnectorInterface(c.slot, asConnector(c), &d1, nullptr), nullptr);
+  EXPECT_EQ(createConnectorInterface(c.slot, asConnector(c), nullptr, &n), nullptr);
+  EXPECT_FALSE(c.slot);
+  EXPECT_TRUE(d1.interfaces.empty());
+  EXPECT_TRUE(n.interfaces.empty());
+
+  L3Interface* i = createConnectorInterface(c.slot, asConnector(c), &d1, &n);
+  ASSERT_NE(i, nullptr);
+  EXPECT_EQ(i->name, "newint");
+  EXPECT_EQ(c.slot.get(), i);
+  EXPECT_EQ(i->device, &d1);
+  EXPECT_EQ(i->network, &n);
+  EXPECT_TRUE(d1.unheldInterfaces.empty());
+  (void)d2;
+}
+
+TEST(L3Test, ReadConnectorInterfaceLinksBothEnds) {
+  L3Interface stored;
+  stored.name = "eth3";
+  addIPv4(stored, {10, 1, 2, 3}, 24);
+  ByteWriter w;
+  writeInterface(stored, w);
+
+  L3Device d;
+  L3Network n;
+  FakeConnector c;
+  ByteReader r(w.data());
+  ASSERT_TRUE(readConnectorInterface(c.slot, asConnector(c), d, n, r, 230));
+  ASSERT_TRUE(c.slot);
+  EXPECT_EQ(findInterface(d, "eth3"), 0);
+  EXPECT_EQ(n.interfaces, std::vector<L3Interface*>{c.slot.get()});
+  ASSERT_EQ(n.ipv4Prefixes.size(), 1u);
+  EXPECT_EQ(formatIPv4(n.ipv4Prefixes[0].address, n.ipv4Prefixes[0].prefix), "10.1.2.0/24");
+
+  FakeConnector c2;
+  ByteReader shortRead(w.data().data(), w.size() - 1);
+  EXPECT_FALSE(readConnectorInterface(c2.slot, asConnector(c2), d, n, shortRead, 230));
+  EXPECT_FALSE(c2.slot);
+  EXPECT_EQ(d.interfaces.size(), 1u);
+  EXPECT_EQ(n.interfaces.size(), 1u);
+}
+
+TEST(L3Test, InterfaceDataSnapshotAndApply) {
+  L3Device d;
+  L3Network n;
+  L3Interface* a = d.interfaces[addInterface(d, "a", 1)];
+  L3Interface* b = d.interfaces[addInterface(d, "b", 2)];
+  attachInterface(*a, &n);
+  addIPv4(*a, {10, 0, 0, 1}, 24);
+  a->predefinedMonitor = 1;
+  const L3InterfaceData before = getInterfaceData(*a);
+
+  L3InterfaceData changed = before;
+  changed.name = "b";  // taken by the other interface
+  changed.ipv4.clear();
+  EXPECT_FALSE(applyInterfaceData(*a, changed));
+  EXPECT_EQ(a->name, "a");
+  EXPECT_EQ(a->ipv4.size(), 1u);
+
+  changed.name = "a2";
+  changed.ipv6.push_back(InterfaceIPv6{ipv6ToBytes({0xfc00, 0, 0, 0, 0, 0, 0, 1}), 64, 1});
+  changed.predefinedMonitor = 7;
+  ASSERT_TRUE(applyInterfaceData(*a, changed));
+  EXPECT_EQ(a->name, "a2");
+  EXPECT_TRUE(a->ipv4.empty());
+  EXPECT_EQ(a->ipv6.size(), 1u);
+  EXPECT_EQ(a->predefinedMonitor, 0);
+  EXPECT_EQ(n.ipv6Prefixes.size(), 1u);
+
+  ASSERT_TRUE(applyInterfaceData(*a, before));
+  EXPECT_EQ(a->name, "a");
+  EXPECT_EQ(formatIPv4(a->ipv4[0].address, a->ipv4[0].prefix), "10.0.0.1/24");
+  EXPECT_EQ(a->predefinedMonitor, 1);
+  (void)b;
 }
 
 TEST(L3Test, DevicePropertiesSnapshot) {
