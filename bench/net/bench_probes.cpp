@@ -1,0 +1,218 @@
+// Prints how the network probes compare with Net-SNMP's and fping's own tools doing the same work
+// in the same run, all on loopback against an snmpd started here:
+//   - 2,000 sequential snmpGet calls against snmpget (one process per request, like a script);
+//   - the ifDescr walk and a walk of all of mib-2 with snmpGetNext against snmpwalk;
+//   - what opening one socket per request costs, against one socket kept for all requests;
+//   - a ping sweep of 256 loopback addresses against fping on the same addresses.
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "net/icmp_echo.h"
+#include "net/ping_sweep.h"
+#include "net/snmp_client.h"
+#include "net/snmp_message.h"
+#include "net/snmp_request_id.h"
+#include "tests/net/net_test_support.h"
+
+using namespace topo;
+using namespace topo::nettest;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Runs a shell command quietly and returns its wall time in seconds (negative when it failed).
+double timeCommand(const std::string& command) {
+  auto start = Clock::now();
+  int rc = std::system((command + " >/dev/null 2>&1").c_str());
+  double t = secondsSince(start);
+  return rc == 0 ? t : -t;
+}
+
+std::string netSnmpTool(const Snmpd& agent, const char* tool) {
+  return std::string("MIBS= SNMP_PERSISTENT_DIR='") + agent.dir() + "' " + tool + " -v2c -c " +
+         Snmpd::kCommunity + " -On -M /dev/null -r 0 -t 2 127.0.0.1:" +
+         std::to_string(agent.port());
+}
+
+// One GetRequest over a socket that stays open: the client's own encoder and decoder, so only
+// the socket handling differs from snmpGet.
+bool getOnSocket(int s, const Snmpd& agent, SnmpVarBind& v) {
+  uint8_t request[kSnmpRequestLimit], reply[kSnmpReceiveBuffer];
+  uint16_t id = snmpTakeRequestId();
+  size_t n = snmpEncodeRequest(SnmpPdu::Get, Snmpd::kCommunity, id, v, request);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = agent.address();
+  to.sin_port = htons(agent.port());
+  if (sendto(s, request, n, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) != (ssize_t)n)
+    return false;
+  ssize_t got = recv(s, reply, sizeof reply, 0);
+  return got > 0 && snmpDecodeReply(reply, static_cast<size_t>(got), SnmpPdu::Get, id, v);
+}
+
+// Walks a subtree; a value of any type counts as a row. An agent at the end of its MIB answers
+// endOfMibView with the name it was asked, so a name that did not advance ends the walk too.
+int walk(const Snmpd& agent, const char* column) {
+  SnmpVarBind base(column), cursor(column), previous(column);
+  int rows = 0;
+  while (snmpGetNext(Snmpd::kCommunity, agent.address(), agent.port(), cursor, 2000) &&
+         oidCompare(base, cursor) == kOidOtherInSubtree && oidCompare(previous, cursor) != kOidEqual) {
+    ++rows;
+    previous = cursor;
+  }
+  return rows;
+}
+
+// The same two ways of sending against an agent of our own that answers at once, which leaves
+// only the client's side of the socket handling.
+void clientSideSocketCost(int count) {
+  FakeAgent fake([](const ParsedRequest& r, const Bytes&) {
+    FakeAgent::Answer a;
+    a.bytes = response(r.requestIdContent, {0}, varBindItem(r.oid, 0x04, {'n', 'a', 'm', 'e'}));
+    return a;
+  });
+  SnmpVarBind v(".1.3.6.1.2.1.1.5.0");
+  auto start = Clock::now();
+  int good = 0;
+  for (int i = 0; i < count; ++i)
+    good += snmpGet("public", ipv4("127.0.0.1"), fake.port(), v, 2000) ? 1 : 0;
+  double perRequest = secondsSince(start) / count;
+
+  int s = udpSocket();
+  timeval tv{2, 0};
+  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = ipv4("127.0.0.1");
+  to.sin_port = htons(fake.port());
+  start = Clock::now();
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    uint8_t request[kSnmpRequestLimit], reply[kSnmpReceiveBuffer];
+    uint16_t id = snmpTakeRequestId();
+    size_t n = snmpEncodeRequest(SnmpPdu::Get, "public", id, v, request);
+    sendto(s, request, n, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    ssize_t got = recv(s, reply, sizeof reply, 0);
+    kept += got > 0 && snmpDecodeReply(reply, static_cast<size_t>(got), SnmpPdu::Get, id, v);
+  }
+  double perKept = secondsSince(start) / count;
+  close(s);
+  printf("against an in-process agent: snmpGet %.1f us, one kept socket %.1f us per request "
+         "(%d/%d answered)\n\n",
+         perRequest * 1e6, perKept * 1e6, good, kept);
+}
+
+}  // namespace
+
+int main() {
+  Snmpd agent;
+  if (!agent.ready()) {
+    fprintf(stderr, "snmpd did not start\n");
+    return 1;
+  }
+  printf("Network probes on loopback (snmpd port %u)\n\n", agent.port());
+
+  // --- 2,000 sequential GetRequests ---
+  const int kGets = 2000;
+  SnmpVarBind v(".1.3.6.1.2.1.1.5.0");
+  int good = 0;
+  auto start = Clock::now();
+  for (int i = 0; i < kGets; ++i)
+    good += snmpGet(Snmpd::kCommunity, agent.address(), agent.port(), v, 2000) ? 1 : 0;
+  double ours = secondsSince(start);
+
+  const int kProcesses = 100;  // snmpget starts a process per request; 2,000 would take minutes
+  std::string get = netSnmpTool(agent, "snmpget") + " .1.3.6.1.2.1.1.5.0";
+  double theirs = 0;
+  int theirsGood = 0;
+  for (int i = 0; i < kProcesses; ++i) {
+    double t = timeCommand(get);
+    theirs += t < 0 ? -t : t;
+    theirsGood += t > 0 ? 1 : 0;
+  }
+  double perOurs = ours / kGets, perTheirs = theirs / kProcesses;
+  printf("snmpGet x %d: %.3f s, %.1f us per request (%d answered)\n", kGets, ours, perOurs * 1e6,
+         good);
+  printf("snmpget x %d processes: %.3f s, %.1f us per request (%d answered); %d would take %.1f s\n",
+         kProcesses, theirs, perTheirs * 1e6, theirsGood, kGets, perTheirs * kGets);
+  printf("  ratio snmpget / snmpGet per request: %.1fx\n\n", perTheirs / perOurs);
+
+  // --- One socket per request: the cost ---
+  int s = udpSocket();
+  timeval tv{2, 0};
+  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  int kept = 0;
+  start = Clock::now();
+  for (int i = 0; i < kGets; ++i) kept += getOnSocket(s, agent, v) ? 1 : 0;
+  double oneSocket = secondsSince(start);
+  close(s);
+  start = Clock::now();
+  for (int i = 0; i < kGets; ++i) {
+    int t = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    setsockopt(t, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    close(t);
+  }
+  double openClose = secondsSince(start);
+  printf("one socket kept for %d requests: %.3f s, %.1f us per request (%d answered)\n", kGets,
+         oneSocket, oneSocket / kGets * 1e6, kept);
+  printf("  a socket per request costs %.1f us more per request (%.0f%%); socket+setsockopt+close "
+         "alone: %.1f us\n\n",
+         (ours - oneSocket) / kGets * 1e6, (ours - oneSocket) / oneSocket * 100,
+         openClose / kGets * 1e6);
+  clientSideSocketCost(kGets);
+
+  // --- Walks ---
+  struct Walk {
+    const char* name;
+    const char* column;
+  } walks[] = {{"ifDescr column", ".1.3.6.1.2.1.2.2.1.2"}, {"all of mib-2", ".1.3.6.1.2.1"}};
+  for (const auto& w : walks) {
+    start = Clock::now();
+    int rows = walk(agent, w.column);
+    double t = secondsSince(start);
+    double tw = timeCommand(netSnmpTool(agent, "snmpwalk") + " " + w.column);
+    if (tw < 0) tw = -tw;
+    printf("walk of %s: snmpGetNext %d rows in %.3f s (%.1f us per row); snmpwalk %.3f s\n",
+           w.name, rows, t, rows ? t / rows * 1e6 : 0.0, tw);
+    printf("  ratio snmpwalk / ours: %.1fx\n", tw / t);
+  }
+  double startup = timeCommand(std::string("MIBS= snmpget -V"));
+  if (startup < 0) startup = -startup;
+  printf("  (starting a Net-SNMP tool alone takes %.3f s here)\n\n", startup);
+
+  // --- Ping sweep of 256 loopback addresses ---
+  std::vector<PingTarget> targets(256);
+  std::string list;
+  for (int i = 0; i < 256; ++i) {
+    char text[32];
+    snprintf(text, sizeof text, "127.0.1.%d", i);
+    targets[i].address = ipv4(text);
+    list += std::string(" ") + text;
+  }
+  uint8_t done = 0;
+  start = Clock::now();
+  pingSweep(256, targets.data(), done);
+  double sweep = secondsSince(start);
+  int answered = 0;
+  for (const auto& t : targets) answered += t.reply;
+  // fping exits non-zero when any address did not answer, so only the time is kept. Its default
+  // spacing of 10 ms between requests dominates; -i 1 is its fastest pace.
+  double fping = timeCommand("fping -q -r 0 -t 1000" + list);
+  if (fping < 0) fping = -fping;
+  double fpingFast = timeCommand("fping -q -r 0 -t 1000 -i 1" + list);
+  if (fpingFast < 0) fpingFast = -fpingFast;
+  printf("ping sweep of 256 loopback addresses: pingSweep %.3f s (%d answered, done %d); "
+         "fping %.3f s, fping -i 1 %.3f s\n",
+         sweep, answered, done, fping, fpingFast);
+  printf("  ratio pingSweep / fping: %.2fx, pingSweep / fping -i 1: %.2fx\n", sweep / fping,
+         sweep / fpingFast);
+  return 0;
+}
