@@ -3,7 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/select.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -28,28 +28,22 @@ bool connectWithin(int s, uint32_t address, uint16_t port) {
   if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) return true;
   if (errno != EINPROGRESS) return false;
 
-  // select() is limited to descriptors below FD_SETSIZE; a busy program may have more open.
-  if (s >= FD_SETSIZE) return false;
+  // Wait up to one second for the connection to be established or to fail. poll() stands in for
+  // select(): select() cannot watch descriptors from FD_SETSIZE up, which a busy program reaches.
   using Clock = std::chrono::steady_clock;
   auto deadline = Clock::now() + std::chrono::seconds(1);
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
-    fd_set writable, failed;
-    FD_ZERO(&writable);
-    FD_ZERO(&failed);
-    FD_SET(s, &writable);
-    FD_SET(s, &failed);
-    timeval wait{static_cast<time_t>(left.count() / 1000000),
-                 static_cast<suseconds_t>(left.count() % 1000000)};
-    int ready = select(s + 1, nullptr, &writable, &failed, &wait);
+    pollfd p{s, POLLOUT, 0};
+    int ready = poll(&p, 1, static_cast<int>(left.count()) + 1);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return false;
-    // Writable also reports a failed attempt on this system: the pending error tells them apart.
+    // Writable also reports a failed attempt: the pending error tells them apart.
     int error = 0;
     socklen_t length = sizeof error;
     if (getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return false;
-    return error == 0 && FD_ISSET(s, &writable);
+    return error == 0 && (p.revents & POLLOUT) && !(p.revents & (POLLERR | POLLHUP));
   }
 }
 

@@ -1,6 +1,9 @@
 // TCP service check: an open port, a closed one that resets, and a filtered one that stays silent.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 
 #include "net/tcp_check.h"
@@ -78,6 +81,26 @@ TEST(TcpServiceCheck, ManyChecksLeaveNoSocketsOpen) {
   for (int i = 0; i < 50; ++i) tcpServiceCheck(ipv4("127.0.0.1"), closedPort);
   EXPECT_EQ(countFds(), before);
   close(listener);
+}
+
+TEST(TcpServiceCheck, WorksWhenManyDescriptorsAreOpen) {
+  // A program with many monitors, files and sockets hands out descriptors above 1024, where
+  // select() could not watch them.
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  if (limit.rlim_cur < 1200) {
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 2048);
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (limit.rlim_cur < 1200) GTEST_SKIP() << "cannot open 1200 descriptors here";
+  std::vector<int> filler;
+  while (filler.empty() || filler.back() < 1100) filler.push_back(dup(0));
+  uint16_t port = 0;
+  int listener = tcpListener(port);
+  ASSERT_GE(listener, 1024);
+  EXPECT_TRUE(tcpServiceCheck(ipv4("127.0.0.1"), port));
+  close(listener);
+  for (int fd : filler) close(fd);
 }
 
 TEST(TcpServiceCheck, FilteredPortFailsAfterOneSecond) {
