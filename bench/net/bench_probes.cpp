@@ -28,6 +28,18 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The machine is shared, so every figure is the best of a few runs.
+constexpr int kRepeats = 3;
+template <typename F>
+double bestOf(F run) {
+  double best = 1e30;
+  for (int i = 0; i < kRepeats; ++i) {
+    double t = run();
+    if (t < best) best = t;
+  }
+  return best;
+}
+
 // Runs a shell command quietly and returns its wall time in seconds (negative when it failed).
 double timeCommand(const std::string& command) {
   auto start = Clock::now();
@@ -80,11 +92,14 @@ void clientSideSocketCost(int count) {
     return a;
   });
   SnmpVarBind v(".1.3.6.1.2.1.1.5.0");
-  auto start = Clock::now();
   int good = 0;
-  for (int i = 0; i < count; ++i)
-    good += snmpGet("public", ipv4("127.0.0.1"), fake.port(), v, 2000) ? 1 : 0;
-  double perRequest = secondsSince(start) / count;
+  double perRequest = bestOf([&] {
+    good = 0;
+    auto start = Clock::now();
+    for (int i = 0; i < count; ++i)
+      good += snmpGet("public", ipv4("127.0.0.1"), fake.port(), v, 2000) ? 1 : 0;
+    return secondsSince(start);
+  }) / count;
 
   int s = udpSocket();
   timeval tv{2, 0};
@@ -93,17 +108,20 @@ void clientSideSocketCost(int count) {
   to.sin_family = AF_INET;
   to.sin_addr.s_addr = ipv4("127.0.0.1");
   to.sin_port = htons(fake.port());
-  start = Clock::now();
   int kept = 0;
-  for (int i = 0; i < count; ++i) {
-    uint8_t request[kSnmpRequestLimit], reply[kSnmpReceiveBuffer];
-    uint16_t id = snmpTakeRequestId();
-    size_t n = snmpEncodeRequest(SnmpPdu::Get, "public", id, v, request);
-    sendto(s, request, n, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    ssize_t got = recv(s, reply, sizeof reply, 0);
-    kept += got > 0 && snmpDecodeReply(reply, static_cast<size_t>(got), SnmpPdu::Get, id, v);
-  }
-  double perKept = secondsSince(start) / count;
+  double perKept = bestOf([&] {
+    kept = 0;
+    auto start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+      uint8_t request[kSnmpRequestLimit], reply[kSnmpReceiveBuffer];
+      uint16_t id = snmpTakeRequestId();
+      size_t n = snmpEncodeRequest(SnmpPdu::Get, "public", id, v, request);
+      sendto(s, request, n, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+      ssize_t got = recv(s, reply, sizeof reply, 0);
+      kept += got > 0 && snmpDecodeReply(reply, static_cast<size_t>(got), SnmpPdu::Get, id, v);
+    }
+    return secondsSince(start);
+  }) / count;
   close(s);
   printf("against an in-process agent: snmpGet %.1f us, one kept socket %.1f us per request "
          "(%d/%d answered)\n\n",
@@ -118,16 +136,20 @@ int main() {
     fprintf(stderr, "snmpd did not start\n");
     return 1;
   }
-  printf("Network probes on loopback (snmpd port %u)\n\n", agent.port());
+  printf("Network probes on loopback (snmpd port %u), best of %d runs each\n\n", agent.port(),
+         kRepeats);
 
   // --- 2,000 sequential GetRequests ---
   const int kGets = 2000;
   SnmpVarBind v(".1.3.6.1.2.1.1.5.0");
   int good = 0;
-  auto start = Clock::now();
-  for (int i = 0; i < kGets; ++i)
-    good += snmpGet(Snmpd::kCommunity, agent.address(), agent.port(), v, 2000) ? 1 : 0;
-  double ours = secondsSince(start);
+  double ours = bestOf([&] {
+    good = 0;
+    auto start = Clock::now();
+    for (int i = 0; i < kGets; ++i)
+      good += snmpGet(Snmpd::kCommunity, agent.address(), agent.port(), v, 2000) ? 1 : 0;
+    return secondsSince(start);
+  });
 
   const int kProcesses = 100;  // snmpget starts a process per request; 2,000 would take minutes
   std::string get = netSnmpTool(agent, "snmpget") + " .1.3.6.1.2.1.1.5.0";
@@ -150,17 +172,22 @@ int main() {
   timeval tv{2, 0};
   setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   int kept = 0;
-  start = Clock::now();
-  for (int i = 0; i < kGets; ++i) kept += getOnSocket(s, agent, v) ? 1 : 0;
-  double oneSocket = secondsSince(start);
+  double oneSocket = bestOf([&] {
+    kept = 0;
+    auto start = Clock::now();
+    for (int i = 0; i < kGets; ++i) kept += getOnSocket(s, agent, v) ? 1 : 0;
+    return secondsSince(start);
+  });
   close(s);
-  start = Clock::now();
-  for (int i = 0; i < kGets; ++i) {
-    int t = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    setsockopt(t, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    close(t);
-  }
-  double openClose = secondsSince(start);
+  double openClose = bestOf([&] {
+    auto start = Clock::now();
+    for (int i = 0; i < kGets; ++i) {
+      int t = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+      setsockopt(t, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+      close(t);
+    }
+    return secondsSince(start);
+  });
   printf("one socket kept for %d requests: %.3f s, %.1f us per request (%d answered)\n", kGets,
          oneSocket, oneSocket / kGets * 1e6, kept);
   printf("  a socket per request costs %.1f us more per request (%.0f%%); socket+setsockopt+close "
@@ -175,11 +202,16 @@ int main() {
     const char* column;
   } walks[] = {{"ifDescr column", ".1.3.6.1.2.1.2.2.1.2"}, {"all of mib-2", ".1.3.6.1.2.1"}};
   for (const auto& w : walks) {
-    start = Clock::now();
-    int rows = walk(agent, w.column);
-    double t = secondsSince(start);
-    double tw = timeCommand(netSnmpTool(agent, "snmpwalk") + " " + w.column);
-    if (tw < 0) tw = -tw;
+    int rows = 0;
+    double t = bestOf([&] {
+      auto start = Clock::now();
+      rows = walk(agent, w.column);
+      return secondsSince(start);
+    });
+    double tw = bestOf([&] {
+      double c = timeCommand(netSnmpTool(agent, "snmpwalk") + " " + w.column);
+      return c < 0 ? -c : c;
+    });
     printf("walk of %s: snmpGetNext %d rows in %.3f s (%.1f us per row); snmpwalk %.3f s\n",
            w.name, rows, t, rows ? t / rows * 1e6 : 0.0, tw);
     printf("  ratio snmpwalk / ours: %.1fx\n", tw / t);
@@ -198,17 +230,23 @@ int main() {
     list += std::string(" ") + text;
   }
   uint8_t done = 0;
-  start = Clock::now();
-  pingSweep(256, targets.data(), done);
-  double sweep = secondsSince(start);
+  double sweep = bestOf([&] {
+    auto start = Clock::now();
+    pingSweep(256, targets.data(), done);
+    return secondsSince(start);
+  });
   int answered = 0;
   for (const auto& t : targets) answered += t.reply;
   // fping exits non-zero when any address did not answer, so only the time is kept. Its default
   // spacing of 10 ms between requests dominates; -i 1 is its fastest pace.
-  double fping = timeCommand("fping -q -r 0 -t 1000" + list);
-  if (fping < 0) fping = -fping;
-  double fpingFast = timeCommand("fping -q -r 0 -t 1000 -i 1" + list);
-  if (fpingFast < 0) fpingFast = -fpingFast;
+  double fping = bestOf([&] {
+    double c = timeCommand("fping -q -r 0 -t 1000" + list);
+    return c < 0 ? -c : c;
+  });
+  double fpingFast = bestOf([&] {
+    double c = timeCommand("fping -q -r 0 -t 1000 -i 1" + list);
+    return c < 0 ? -c : c;
+  });
   printf("ping sweep of 256 loopback addresses: pingSweep %.3f s (%d answered, done %d); "
          "fping %.3f s, fping -i 1 %.3f s\n",
          sweep, answered, done, fping, fpingFast);
