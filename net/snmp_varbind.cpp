@@ -84,13 +84,14 @@ bool SnmpVarBind::setValue(uint8_t type, const uint8_t* bytes, int32_t length) {
 bool oidFromText(SnmpVarBind& varBind, const char* text) {
   varBind.oidLength = 0;
   if (!text) return false;
-  // Every identifier we parse encodes in at most 5 bytes per arc after the first two.
+  // Each arc takes at least two characters (".1") and at most 5 encoded bytes, so three bytes
+  // per character always suffice.
   size_t textLength = strlen(text);
+  if (textLength > 0x1000000) return false;
+  std::unique_ptr<uint8_t[]> encoded = allocate(static_cast<int32_t>(textLength * 3 + 1));
+  if (!encoded) return false;
   uint32_t arcs[2] = {0, 0};
   size_t arcCount = 0;
-  std::unique_ptr<uint8_t[]> encoded = allocate(static_cast<int32_t>(
-      textLength > 0x7FFFFFF ? 0 : textLength * 5 + 1));
-  if (!encoded || textLength > 0x7FFFFFF) return false;
   int32_t length = 0;
 
   const char* p = text;
