@@ -50,7 +50,7 @@ TEST(ImageRecord, WritesCompressedBodyAndReadsItBack) {
   ImageData img = patternImage(16, 8);
   auto bytes = recordOf(img);
   ByteReader r(bytes);
-  int32_t w, h, marker, format, size, packed;
+  int32_t w = 0, h = 0, marker = 0, format = 0, size = 0, packed = 0;
   r.i32(w), r.i32(h), r.i32(marker), r.i32(format), r.i32(size), r.i32(packed);
   EXPECT_EQ(w, 16);
   EXPECT_EQ(h, 8);

@@ -23,8 +23,9 @@ WindowRecord everyKind() {
     r.payload = std::move(payload);
     w.widgets.push_back(r);
   };
-  std::vector<uint8_t> area(1 + 24, 0);
-  area.insert(area.end(), {4, 0, 0, 0, 'a', 'b', 'c', 0});  // capacity 4, text
+  // Flag byte, six values, capacity 4, then the text buffer.
+  std::vector<uint8_t> area = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               4, 0, 0, 0, 'a', 'b', 'c', 0};
   add(RecordTextArea, area);
   add(RecordIcon, std::vector<uint8_t>(8, 1));
   add(RecordGroupBox, std::vector<uint8_t>(256, 0));
