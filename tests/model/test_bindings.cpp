@@ -229,7 +229,8 @@ TEST_F(BoundChain, BindingsArrayGrowsByTenAndLongChainsDoNotExhaustTheStack) {
   Diagram longChain;
   const int n = 20000;
   for (int i = 0; i < n; ++i) ASSERT_EQ(addElement(longChain, V(), V(), V(1, 1, 1), kGrey, kCube, &meshes), i);
-  for (int i = 1; i < n; ++i) ASSERT_TRUE(addStoredBinding(longChain, i, kLeft, i - 1, kRight));
+  // The cycle check searches the second element's tree: binding onto the new singleton keeps it short.
+  for (int i = 1; i < n; ++i) ASSERT_TRUE(addStoredBinding(longChain, i - 1, kRight, i, kLeft));
   ASSERT_TRUE(moveElementTo(longChain, 0, V(0, 0, 0)));
   expectNear(elementPosition(longChain, n - 1), V(2.0f * (n - 1), 0, 0), 0.05f);
   EXPECT_FALSE(addStoredBinding(longChain, 0, kLeft, n - 1, kRight));
