@@ -16,7 +16,7 @@ namespace topo {
 struct GraphicsContext;
 struct MeshImageCatalog;
 class WindowManager;
-class Element;
+struct Element;
 
 struct UiRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
