@@ -12,6 +12,7 @@
 #include "history/change_payloads.h"
 #include "history/change_tracker.h"
 #include "model/diagram.h"
+#include "model/diagram_scene.h"
 #include "model/invariants.h"
 #include "model/object_ids.h"
 #include "model/mesh_catalog.h"
@@ -99,6 +100,30 @@ class HistoryTest : public ::testing::Test {
   HistoryCatalog meshes;
   Diagram d;
   ChangeTracker tracker;
+};
+
+}  // namespace topo::testing
+
+namespace topo::testing {
+
+// Counts what the scene was told, by call name.
+class CountingScene : public DiagramScene {
+ public:
+  std::map<std::string, int> calls;
+  void elementPlaced(const Diagram&, int32_t) override { ++calls["placed"]; }
+  void elementRemoved(const Diagram&, int32_t) override { ++calls["removed"]; }
+  void elementMoved(const Diagram&, int32_t) override { ++calls["moved"]; }
+  void elementTurned(const Diagram&, int32_t) override { ++calls["turned"]; }
+  void elementScaled(const Diagram&, int32_t) override { ++calls["scaled"]; }
+  void elementRecoloured(const Diagram&, int32_t) override { ++calls["recoloured"]; }
+  void elementLabelChanged(const Diagram&, int32_t) override { ++calls["label"]; }
+  void elementTextChanged(const Diagram&, int32_t) override { ++calls["text"]; }
+  void elementEditableChanged(const Diagram&, int32_t) override { ++calls["editable"]; }
+  void elementHooksShown(const Diagram&, int32_t) override { ++calls["hooks"]; }
+  void connectorBuilt(const Diagram&, int32_t) override { ++calls["cbuilt"]; }
+  void connectorRebuilt(const Diagram&, int32_t) override { ++calls["crebuilt"]; }
+  void connectorPlaced(const Diagram&, int32_t) override { ++calls["cplaced"]; }
+  void connectorRemoved(const Diagram&, int32_t) override { ++calls["cremoved"]; }
 };
 
 }  // namespace topo::testing
