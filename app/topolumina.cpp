@@ -37,11 +37,16 @@ Topolumina::Topolumina(const StartOptions& options) {
   } catch (...) {
     // The destructor does not run for a half-built object: drop the engine and the socket layer
     // here (a failed start-up destroys the graphics context first).
-    if (graphics && graphics->device) graphics->device->drop();
-    graphics.reset();
+    releaseGraphics();
     platform::networkStop();
     throw;
   }
+}
+
+void Topolumina::releaseGraphics() {
+  meshLibrary.reset();
+  if (graphics && graphics->device) graphics->device->drop();
+  graphics.reset();
 }
 
 void Topolumina::startUp(const StartOptions& options) {
@@ -109,6 +114,12 @@ void Topolumina::startUp(const StartOptions& options) {
     throw std::runtime_error("Error loading global Mesh");
   if (!loadResources(g, installPath)) throw std::runtime_error("Error loading global Mesh");
 
+  // 9. The global group (handles, hook markers, connector segments) and the SNMP group.
+  meshLibrary = std::make_unique<MeshGroupLibrary>(&g);
+  g.meshLibrary = meshLibrary.get();
+  std::string meshError;
+  if (!meshLibrary->loadGlobalGroups(installPath, meshError)) throw std::runtime_error(meshError);
+
   // 10. Discovery, import and routing-area fields start clear; the fixed windows are built.
   discoveryState = 0;
   buildFixedWindows();
@@ -174,23 +185,57 @@ Topolumina::~Topolumina() {
   diagram.reset();
   extraWindows.clear();
   control_.reset();
-  if (graphics && graphics->device) graphics->device->drop();
-  graphics.reset();
+  releaseGraphics();
   platform::networkStop();
+}
+
+void Topolumina::refreshMeshCatalog() {
+  MeshImageCatalog& c = windowManager->meshCatalog;
+  auto fill = [](CatalogGroup& out, const MeshGroup* group) {
+    out = CatalogGroup();
+    if (!group) return;
+    out.name = group->name;
+    for (const auto& m : group->meshes) out.meshes.push_back(CatalogMesh{m ? m->name : "", m ? m->icon : nullptr});
+  };
+  c.groups.clear();
+  for (int i = 0; i < meshLibrary->groupCount(); ++i) {
+    c.groups.emplace_back();
+    fill(c.groups.back(), meshLibrary->group(i));
+  }
+  fill(c.globalGroup, meshLibrary->globalGroup());
+  c.editedGroup = CatalogGroup();
 }
 
 bool Topolumina::createBasicDiagram(int type) {
   if (!graphics) return false;
   diagram = std::make_unique<Diagram>();
+  meshLibrary->clearGroups();
   resetScene(*graphics);
   windowManager->reset();
   mode = 1;
+
+  // The shape libraries each kind of diagram starts with; every one that fails makes the
+  // result false, the others are still loaded.
+  static const std::vector<const char*> kTemplates[5] = {
+      {},
+      {"/meshes/sites.t2m", "/meshes/ldevices.t2m", "/meshes/odevices.t2m"},
+      {"/meshes/racks.t2m", "/meshes/servers.t2m", "/meshes/network.t2m", "/meshes/walls.t2m"},
+      {"/meshes/walls.t2m", "/meshes/floor.t2m", "/meshes/decoration.t2m", "/meshes/odevices.t2m",
+       "/meshes/network.t2m"},
+      {},
+  };
+  bool ok = type >= 0 && type <= 4;
+  if (ok)
+    for (const char* file : kTemplates[type]) ok = meshLibrary->addGroupFromFile(installPath + file) >= 0 && ok;
+  refreshMeshCatalog();
+
   interactionState = 0;
   grabMoveDefault = 1;
+  windowManager->selectToolbarCommand(176);
   modalState = MODAL_NONE;
   applyCameraPreset(*graphics, 0);
   applyLights(*graphics, *diagram);
-  return type >= 0 && type <= 4;
+  return ok;
 }
 
 bool Topolumina::openDiagramFile(const std::string& path) {

@@ -9,6 +9,7 @@
 #include "app/fixed_windows.h"
 #include "app/settings.h"
 #include "model/diagram.h"
+#include "meshes/mesh_group_library.h"
 #include "model/graphics_context.h"
 #include "ui/window_manager.h"
 
@@ -54,6 +55,7 @@ class Topolumina : public irr::IEventReceiver {
 
   // --- state (public for the modal and diagram-mode handlers of other parts and for tests) ---
   std::unique_ptr<GraphicsContext> graphics;
+  std::unique_ptr<MeshGroupLibrary> meshLibrary;  // graphics->meshLibrary points at it
   irr::io::IFileSystem* fileSystem = nullptr;
   std::string installPath;
   std::unique_ptr<Diagram> diagram;
@@ -92,6 +94,8 @@ class Topolumina : public irr::IEventReceiver {
   void drawFrame();
   void endAutoView();
   void buildFixedWindows();
+  void refreshMeshCatalog();
+  void releaseGraphics();
   void showModalWindow(int fixedIndex);
   void closeModalWindow();
   void modalWindowClick(const UiHit& hit);

@@ -88,8 +88,15 @@ void resetScene(GraphicsContext& g) {
 
   scene::ISceneNode* sky =
       smgr->addSkyDomeSceneNode(g.textures[TEXTURE_SKY], 16, 8, 0.9f, 2.0f, 1000.f, nullptr, -1);
-  if (sky)
+  if (sky) {
     for (u32 i = 0; i < sky->getMaterialCount(); ++i) sky->getMaterial(i).FogEnable = true;
+    // The cameras see at most 500 units far, so the dome is drawn at 45 % of its radius to
+    // stay inside the view; the haze starts beyond the floor and tints the dome towards the
+    // background colour at the horizon instead of the engine's default white.
+    sky->setScale(core::vector3df(0.45f, 0.45f, 0.45f));
+  }
+  if (g.driver)
+    g.driver->setFog(video::SColor(0xFFC0C0FF), video::EFT_FOG_LINEAR, 300.f, 1200.f, 0.01f, true, false);
 
   g.frameDelta = 1;
   if (g.device) g.lastFrameTime = g.device->getTimer()->getRealTime();
