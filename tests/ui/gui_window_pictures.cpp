@@ -12,6 +12,7 @@
 
 #include "model/graphics_context.h"
 #include "platform/paths.h"
+#include "platform/ticks.h"
 #include "tests/ui/diagram_bars.h"
 #include "ui/window_manager.h"
 
@@ -26,7 +27,9 @@ struct Pixel {
 
 class Pictures : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // One OpenGL device for all the pictures; X servers started a moment ago sometimes refuse the
+  // first connection, so creating it is tried a few times.
+  static void SetUpTestSuite() {
     irr::SIrrlichtCreationParameters p;
     p.DriverType = irr::video::EDT_OPENGL;
     p.WindowSize = irr::core::dimension2du(kWidth, kHeight);
@@ -34,7 +37,16 @@ class Pictures : public ::testing::Test {
     p.AntiAlias = 0;
     p.Doublebuffer = true;
     p.LoggingLevel = irr::ELL_NONE;
-    device = irr::createDeviceEx(p);
+    for (int attempt = 0; attempt < 5 && !device; ++attempt) {
+      device = irr::createDeviceEx(p);
+      if (!device) platform::sleepMs(200);
+    }
+  }
+  static void TearDownTestSuite() {
+    if (device) device->drop();
+    device = nullptr;
+  }
+  void SetUp() override {
     ASSERT_NE(device, nullptr) << "no OpenGL device under Xvfb";
     ctx.device = device;
     ctx.driver = device->getVideoDriver();
@@ -52,9 +64,6 @@ class Pictures : public ::testing::Test {
     }
     testing::buildDiagramMenus(m);
     testing::buildDiagramToolbar(m);
-  }
-  void TearDown() override {
-    if (device) device->drop();
   }
 
   // Draws one frame of the interface over the program's background colour and keeps its picture.
@@ -96,11 +105,13 @@ class Pictures : public ::testing::Test {
     EXPECT_NEAR(got.b, want.b, tolerance) << what << " at " << x << "," << y;
   }
 
-  irr::IrrlichtDevice* device = nullptr;
+  static irr::IrrlichtDevice* device;
   GraphicsContext ctx;
   WindowManager m;
   std::vector<uint8_t> pixels;
 };
+
+irr::IrrlichtDevice* Pictures::device = nullptr;
 
 // The "New Diagram" window as the application builds it.
 void buildNewDiagram(Window& w, uint64_t now) {
