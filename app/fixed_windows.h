@@ -1,20 +1,11 @@
 #pragma once
 #include <cstdint>
 
-#include "app/settings.h"
+#include "editing/app_state.h"
 #include "ui/window.h"
 
-// The application's fixed windows: 27 records indexed 0..26 whose ids are 100 + index.
+// The contents of the application's fixed windows.
 namespace topo {
-
-enum FixedWindow {
-  WIN_CONNECTOR_SETTINGS = 0, WIN_CAMERA_SETTINGS = 1, WIN_ELEMENT_SETTINGS = 2,
-  WIN_NEW_DIAGRAM = 11, WIN_MESSAGE = 12, WIN_ADD_MESHGROUP = 13, WIN_ABOUT = 14, WIN_QUIT = 15,
-  WIN_ACTIONS = 16, WIN_NAME_POSITION = 18, WIN_PREDEFINED_CAMERAS = 19, WIN_AUTODISCOVERY = 20,
-  WIN_DISCOVERY_STATUS = 21, WIN_DISCOVERY_RESULTS = 22, WIN_TERRAIN = 23, WIN_PREFERENCES = 24,
-  WIN_AUTODISCOVERY_PREFERENCES = 25, WIN_LIGHTING = 26, FIXED_WINDOW_COUNT = 27
-};
-constexpr int32_t fixedWindowId(int index) { return 100 + index; }
 
 // The title each built fixed window carries (null: the window is filled when shown).
 const char* fixedWindowTitle(int index);

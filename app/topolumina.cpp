@@ -7,6 +7,7 @@
 #include "app/lighting_window.h"
 #include "app/resources.h"
 #include "app/test_control.h"
+#include "history/change_tracker.h"
 #include "platform/network.h"
 #include "platform/paths.h"
 #include "platform/ticks.h"
@@ -183,7 +184,7 @@ Topolumina::~Topolumina() {
   if (windowManager) windowManager->reset();
   windowManager.reset();
   diagram.reset();
-  extraWindows.clear();
+  extraWindows.closeAllObjectWindows();
   control_.reset();
   releaseGraphics();
   platform::networkStop();

@@ -4,14 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/fixed_windows.h"
-#include "app/settings.h"
-#include "model/diagram.h"
-#include "meshes/mesh_group_library.h"
-#include "model/graphics_context.h"
-#include "ui/window_manager.h"
+#include "editing/app_state.h"
+#include "editing/editor_host.h"
 
 namespace topo {
 
@@ -24,20 +20,9 @@ struct StartOptions {
   bool control = false;   // --control: read driving commands from standard input (tests)
 };
 
-// Modal states: while not 0 every event goes to the modal handler.
-enum ModalState {
-  MODAL_NONE = 0, MODAL_CHOOSE_TEXTURE = 1, MODAL_SAVE_MESHGROUP_AS = 2, MODAL_OPEN_MESHGROUP = 3,
-  MODAL_NEW_DIAGRAM = 4, MODAL_OPEN_DIAGRAM = 5, MODAL_IMPORT_XML = 6, MODAL_SAVE_DIAGRAM_AS = 7,
-  MODAL_MESSAGE = 8, MODAL_FATAL_MESSAGE = 9, MODAL_LOAD_CUSTOM_MESH = 10, MODAL_ABOUT = 11,
-  MODAL_QUIT = 12, MODAL_WEBGL_EXPORT = 16, MODAL_FLOOR_TEXTURE = 17, MODAL_ELEVATION_TEXTURE = 18,
-  MODAL_IP_DATA = 19, MODAL_DISCOVERY_FILE = 20, MODAL_PREFERENCES = 21
-};
-
-constexpr int kAutoView = 21;  // the interaction state of AutoView
-
-// The application object: owns everything for the life of the process and receives every
-// engine event. Construction is start-up; a failure throws the message text.
-class Topolumina : public irr::IEventReceiver {
+// The application object: owns everything for the life of the process (its AppState) and
+// receives every engine event. Construction is start-up; a failure throws the message text.
+class Topolumina : public irr::IEventReceiver, public AppState, public EditorHost {
  public:
   explicit Topolumina(const StartOptions& options);
   ~Topolumina() override;
@@ -48,36 +33,16 @@ class Topolumina : public irr::IEventReceiver {
   // One pass of the frame loop; false once the loop should end.
   bool frame();
 
-  bool createBasicDiagram(int type);
-  bool openDiagramFile(const std::string& path);
-  void showMessageBox(const char* title, const char* text, const char* button, bool error);
-  void showMessageBox2(const char* title, const char* line1, const char* line2, bool error);
+  // EditorHost
+  bool createBasicDiagram(int type) override;
+  bool openDiagramFile(const std::string& path) override;
+  void showMessageBox(const char* title, const char* text, const char* button, bool error) override;
+  void showMessageBox2(const char* title, const char* line1, const char* line2, bool error) override;
+  void showModalWindow(int fixedIndex) override;
+  void closeModalWindow() override;
+  uint64_t now() const override;
 
-  // --- state (public for the modal and diagram-mode handlers of other parts and for tests) ---
-  std::unique_ptr<GraphicsContext> graphics;
-  std::unique_ptr<MeshGroupLibrary> meshLibrary;  // graphics->meshLibrary points at it
-  irr::io::IFileSystem* fileSystem = nullptr;
-  std::string installPath;
-  std::unique_ptr<Diagram> diagram;
-  std::unique_ptr<WindowManager> windowManager;
-  int mode = 0;  // 0 no document, 1 diagram, 2 mesh-group editor
-  int interactionState = 0;
-  int savedInteractionState = 0;
-  uint8_t grabMoveDefault = 1;
-  int modalState = MODAL_NONE;
-  int viewDragMode = 0;  // 0 none, 1 left-button drag, 2 right-button drag
-  int lastMouseX = 0, lastMouseY = 0;
-  uint8_t eventSeen = 1;
-  std::string importErrorText;
-  uint8_t ctrlDown = 0;
-  uint8_t quitRequested = 0;
-  int discoveryState = 0;
-  Settings settings;
-  std::string settingsPath;
-  Window fixedWindows[FIXED_WINDOW_COUNT];
-  std::vector<std::unique_ptr<Window>> extraWindows;  // object windows
-
-  // Frame-loop bookkeeping.
+  // Frame-loop bookkeeping, readable by tests.
   uint64_t framesDrawn = 0;
   uint32_t idleCounter = 0;
   uint32_t lastSleepMs = 0;
@@ -96,11 +61,8 @@ class Topolumina : public irr::IEventReceiver {
   void buildFixedWindows();
   void refreshMeshCatalog();
   void releaseGraphics();
-  void showModalWindow(int fixedIndex);
-  void closeModalWindow();
   void modalWindowClick(const UiHit& hit);
   void windowClick(const UiHit& hit);
-  uint64_t now() const;
 
   uint32_t lastTime_ = 0;
   int lastWidth_ = 0, lastHeight_ = 0;
