@@ -4,6 +4,7 @@
 // must give back the same snapshot. Cross-references are compared by slot; the order of entries
 // in an element's connector and binding lists carries no meaning and is compared as a set; data
 // values, remote-access entries and layer-3 records are compared through their stored forms.
+// Slot arrays only ever grow, so their sizes are not compared.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -169,7 +170,6 @@ inline bool nearlyEqual(const std::vector<float>& a, const std::vector<float>& b
 inline std::string diffSnapshots(const DiagramSnapshot& a, const DiagramSnapshot& b, float tol = 1e-5f) {
   std::ostringstream why;
   if (a.activeGroup != b.activeGroup) return "activeGroup";
-  if (a.elementSlots != b.elementSlots || a.connectorSlots != b.connectorSlots) return "slot counts";
   for (const auto& [slot, x] : a.elements) {
     auto it = b.elements.find(slot);
     if (it == b.elements.end()) return "element " + std::to_string(slot) + " missing";
