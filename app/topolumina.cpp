@@ -128,6 +128,9 @@ void Topolumina::startUp(const StartOptions& options) {
   // 11. File lists start in the user's documents.
   fileSystem->changeWorkingDirectoryTo(platform::startFolder().c_str());
 
+  // 12. Monitoring (later) and the undo history.
+  changeTracker = std::make_unique<ChangeTracker>();
+
   if (options.control) control_ = std::make_unique<TestControl>(*this);
 
   // 13-14. The file named on the command line, or a new network diagram.
@@ -185,6 +188,7 @@ Topolumina::~Topolumina() {
   windowManager.reset();
   diagram.reset();
   extraWindows.closeAllObjectWindows();
+  changeTracker.reset();
   control_.reset();
   releaseGraphics();
   platform::networkStop();
@@ -209,6 +213,7 @@ void Topolumina::refreshMeshCatalog() {
 
 bool Topolumina::createBasicDiagram(int type) {
   if (!graphics) return false;
+  if (changeTracker) changeTracker->clearHistory();
   diagram = std::make_unique<Diagram>();
   meshLibrary->clearGroups();
   resetScene(*graphics);
