@@ -265,6 +265,8 @@ bool readElementSlot(Diagram& d, int32_t slot, ByteReader& in, int version, Bind
       return false;
     // The identifier is the slot's: anything else would make two objects answer to one pick.
     if (e.sceneId != elementId(slot) || !validGroup(e.group)) return refuse(in);
+    // Every scale the editor makes is above 0; sizes and hooks are divided and multiplied by it.
+    if (!(e.scale.X > 0 && e.scale.Y > 0 && e.scale.Z > 0)) return refuse(in);
     if (!readVector(in, e.boxMin) || !readVector(in, e.boxMax) || !in.i32(e.hookCount)) return false;
     if (e.hookCount < 0 || e.hookCount > MaxHooks) return refuse(in);
     for (int32_t k = 0; k < e.hookCount; ++k)

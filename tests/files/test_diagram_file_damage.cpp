@@ -161,6 +161,7 @@ std::vector<Case> damagedFiles() {
       {"65 hooks", [] { return withElement([](FileBuilder::Element& e) { e.hookCount = 65; }); }, corrupted},
       {"negative hook count", [] { return withElement([](FileBuilder::Element& e) { e.hookCount = -1; }); },
        corrupted},
+      {"scale 0", [] { return withElement([](FileBuilder::Element& e) { e.scale.Z = 0; }); }, corrupted},
       {"l3Kind 3", [] { return withElement([](FileBuilder::Element& e) { e.l3Kind = 3; }); }, corrupted},
       {"name position 9", [] { return withElement([](FileBuilder::Element& e) { e.namePosition = 9; }); },
        corrupted},
@@ -274,10 +275,10 @@ TEST(DamagedDiagramFile, NothingToOpen) {
 
 std::vector<std::vector<uint8_t>> seedFiles() {
   std::vector<std::vector<uint8_t>> files;
-  for (int v : {201, 204, 205, 209, 211, 212, 213, 230}) {
-    files.push_back(testing::fileBytes(std::string(TOPO_SOURCE_DIR) + "/tests/files/data/t2d_seeds/v" +
-                                       std::to_string(v) + ".t2d"));
-  }
+  // One file of each version built from the format tables, and one saved by the program that
+  // uses every stored part (mesh groups, floor image, elevation pictures, layer-3 records).
+  for (const char* name : {"v201", "v204", "v205", "v209", "v211", "v212", "v213", "v230", "rich230"})
+    files.push_back(testing::fileBytes(std::string(TOPO_SOURCE_DIR) + "/tests/files/data/t2d_seeds/" + name + ".t2d"));
   return files;
 }
 
@@ -309,14 +310,19 @@ TEST(DamagedDiagramFile, EveryCutOfEveryVersionFails) {
 }
 
 TEST(DamagedDiagramFile, EveryCorruptedByteIsReadSafely) {
-  for (const auto& file : seedFiles()) {
-    for (size_t at = 0; at < file.size(); ++at) {
+  const auto files = seedFiles();
+  for (size_t f = 0; f < files.size(); ++f) {
+    const auto& file = files[f];
+    // The large file saved by the program is sampled at every 11th byte to keep the run short;
+    // the files of the format tables are corrupted at every byte.
+    const size_t step = f + 1 == files.size() ? 11 : 1;
+    for (size_t at = 0; at < file.size(); at += step) {
       for (uint8_t value : {uint8_t{0x00}, uint8_t{0x7f}, uint8_t{0xff}}) {
         std::vector<uint8_t> bad = file;
         bad[at] = value;
         std::string why;
         readAndCheck(bad, why);
-        ASSERT_TRUE(why.empty()) << "byte " << at << " = " << int(value) << ": " << why;
+        ASSERT_TRUE(why.empty()) << "file " << f << " byte " << at << " = " << int(value) << ": " << why;
       }
     }
   }
