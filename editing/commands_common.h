@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+
+#include "editing/app_state.h"
+#include "editing/editor_host.h"
+
+// Small services the diagram-mode commands share.
+namespace topo {
+
+// The message window with the error icon and the button "OK"; modal state 8.
+void showError(AppState& app, EditorHost& host, const char* title, const char* text);
+void showError2(AppState& app, EditorHost& host, const char* title, const char* line1,
+                const char* line2);
+
+// Commands whose subsystem this build of the program does not have yet (monitoring, graphs,
+// discovery, routing areas, imports, WebGL, remote access, the terrain and mesh-group editors
+// and the object windows of elements and connectors) end here: they say plainly that the feature
+// is missing ("<feature> is not available in this version.") and change nothing.
+void showNotAvailable(AppState& app, EditorHost& host, const char* feature);
+
+// Opens one of the fixed windows (non-modal) with the current time; an open window stays where
+// it is.
+void openFixedWindow(AppState& app, EditorHost& host, int fixedIndex);
+
+// Tells the toolkit's mesh panel and icon catalog which mesh groups the library now holds.
+// TODO(lead): the application keeps the same code as Topolumina::refreshMeshCatalog; one shared
+// function (or an EditorHost service) would keep the two from drifting apart.
+void refreshMeshCatalog(AppState& app);
+
+}  // namespace topo

@@ -1,0 +1,145 @@
+#include "editing/commands_files.h"
+
+#include "editing/commands.h"
+#include "editing/commands_common.h"
+#include "editing/menus.h"
+#include "files/diagram_file.h"
+#include "meshes/mesh_group_library.h"
+
+namespace topo {
+
+namespace {
+FileRequest gLastRequest;
+
+// Shows the file chooser for the request.
+// TODO(file chooser, ui/file_chooser.h): show the toolkit's modal file chooser here once it lands;
+// until then the request is answered with a message and nothing is left pending.
+void openFileChooser(AppState& app, EditorHost& host, const FileRequest& request) {
+  (void)request;
+  showNotAvailable(app, host, "Choosing a file");
+}
+
+// After a failed open the user is always left with a usable empty diagram.
+void fallBackToEmptyDiagram(AppState& app, EditorHost& host, const char* title, const char* text) {
+  if (host.createBasicDiagram(0)) {
+    showError(app, host, title, text);
+    return;
+  }
+  app.modalState = MODAL_FATAL_MESSAGE;
+  app.mode = 0;
+  host.showMessageBox("CRITICAL ERROR", "Fatal error while creating a basic diagram.", "QUIT", true);
+}
+
+void finish(AppState& app, EditorHost& host) {
+  host.closeModalWindow();
+  app.modalState = MODAL_NONE;
+}
+}  // namespace
+
+FileRequest fileRequestFor(int32_t commandId) {
+  switch (commandId) {
+    case CMD_OPEN_DIAGRAM: return {false, "Topolumina Diagram", "t2d", "Load Diagram", MODAL_OPEN_DIAGRAM};
+    case CMD_OPEN_XML: return {false, "XML File", "xml", "Load XML Diagram", MODAL_IMPORT_XML};
+    case CMD_OPEN_MESHGROUP: return {false, "Topolumina MeshGroup", "t2m", "Load MeshGroup", MODAL_OPEN_MESHGROUP};
+    case CMD_SAVE: case CMD_SAVE_AS: return {true, "Topolumina Diagram", "t2d", "Save Diagram", MODAL_SAVE_DIAGRAM_AS};
+    case CMD_EXPORT_WEBGL: return {true, "WebGL Diagram", "webgl", "Save Diagram", MODAL_WEBGL_EXPORT};
+    case CMD_LOAD_IP_DATA: return {false, "XML File", "xml", "Load IP Data File", MODAL_IP_DATA};
+    case kCustomMeshRequest: return {false, "Topolumina MeshGroup", "t2m", "Load MeshGroup", MODAL_LOAD_CUSTOM_MESH};
+    case kDeviceIpFileRequest: return {false, "XML File", "xml", "Load IP Data File", MODAL_DISCOVERY_FILE};
+    default: return {};
+  }
+}
+
+const FileRequest& lastFileRequest() { return gLastRequest; }
+
+void requestFile(AppState& app, EditorHost& host, const FileRequest& request) {
+  if (request.modalState == MODAL_NONE) return;
+  gLastRequest = request;
+  app.modalState = request.modalState;
+  openFileChooser(app, host, request);
+}
+
+bool saveDiagramTo(AppState& app, EditorHost& host, const std::string& path) {
+  if (!app.diagram) return false;
+  DiagramFileContext context;
+  context.meshes = app.meshLibrary.get();
+  context.graphics = app.graphics.get();
+  std::string reason;
+  if (saveDiagram(*app.diagram, path, context, &reason)) return true;
+  // A failed save is never passed over in silence: the user would believe the work was kept.
+  std::string text = saveFailureMessage(diagramFilePath(path), reason);
+  showError(app, host, "Error", text.c_str());
+  return false;
+}
+
+void saveCurrentDiagram(AppState& app, EditorHost& host) {
+  if (!app.diagram) return;
+  if (app.diagram->fileName.empty()) {
+    requestFile(app, host, fileRequestFor(CMD_SAVE_AS));
+    return;
+  }
+  saveDiagramTo(app, host, app.diagram->fileName);
+}
+
+void fileChosen(AppState& app, EditorHost& host, const std::string& path) {
+  switch (app.modalState) {
+    case MODAL_OPEN_DIAGRAM:
+      finish(app, host);
+      if (!host.openDiagramFile(path))
+        fallBackToEmptyDiagram(app, host, "ERROR LOADING FILE", "There was an error reading the selected file.");
+      return;
+    case MODAL_SAVE_DIAGRAM_AS:
+      finish(app, host);
+      saveDiagramTo(app, host, path);
+      return;
+    case MODAL_LOAD_CUSTOM_MESH:
+      finish(app, host);
+      if (!app.meshLibrary || app.meshLibrary->addGroupFromFile(path) < 0) {
+        showError(app, host, "Error", "Error loading custom mesh.");
+        return;
+      }
+      refreshMeshCatalog(app);
+      return;
+    case MODAL_IMPORT_XML:
+      finish(app, host);
+      showNotAvailable(app, host, "The XML diagram import");
+      return;
+    case MODAL_OPEN_MESHGROUP:
+    case MODAL_CHOOSE_TEXTURE:
+    case MODAL_SAVE_MESHGROUP_AS:
+      finish(app, host);
+      showNotAvailable(app, host, "The mesh-group editor");
+      return;
+    case MODAL_WEBGL_EXPORT:
+      finish(app, host);
+      showNotAvailable(app, host, "The WebGL export");
+      return;
+    case MODAL_IP_DATA:
+    case MODAL_DISCOVERY_FILE:
+      finish(app, host);
+      showNotAvailable(app, host, "The IP data import");
+      return;
+    case MODAL_FLOOR_TEXTURE:
+    case MODAL_ELEVATION_TEXTURE:
+      finish(app, host);
+      showNotAvailable(app, host, "The terrain window");
+      return;
+    default:
+      return;  // no file operation is pending
+  }
+}
+
+void fileChoiceCancelled(AppState& app, EditorHost& host) {
+  switch (app.modalState) {
+    case MODAL_CHOOSE_TEXTURE: case MODAL_SAVE_MESHGROUP_AS: case MODAL_OPEN_MESHGROUP:
+    case MODAL_OPEN_DIAGRAM: case MODAL_IMPORT_XML: case MODAL_SAVE_DIAGRAM_AS:
+    case MODAL_LOAD_CUSTOM_MESH: case MODAL_WEBGL_EXPORT: case MODAL_FLOOR_TEXTURE:
+    case MODAL_ELEVATION_TEXTURE: case MODAL_IP_DATA: case MODAL_DISCOVERY_FILE:
+      finish(app, host);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace topo
