@@ -1,0 +1,419 @@
+#include "model/nodes_diagram.h"
+
+#include <cstring>
+#include <string>
+
+#include "model/graphics_context.h"
+#include "model/nodes_geometry.h"
+#include "model/object_ids.h"
+
+namespace topo {
+
+using irr::core::vector3df;
+using irr::scene::ISceneNode;
+
+namespace {
+
+constexpr float kBendHandleEdge = 0.06f;
+constexpr int32_t kSegmentIds = MaxPoints + 1;  // a chain of 16 points and two ends has 17 segments
+
+uint32_t segmentOrHandle(int32_t slot, int32_t i, bool handle) {
+  return handle ? bendHandleId(slot, i) : segmentId(slot, i);
+}
+
+}  // namespace
+
+void applyNodeColor(ISceneNode* node, const int32_t color[3]) {
+  if (!node) return;
+  const irr::video::SColor c(255, static_cast<irr::u32>(color[0] & 0xFF), static_cast<irr::u32>(color[1] & 0xFF),
+                             static_cast<irr::u32>(color[2] & 0xFF));
+  for (irr::u32 i = 0; i < node->getMaterialCount(); ++i) {
+    irr::video::SMaterial& m = node->getMaterial(i);
+    m.AmbientColor = c;
+    m.DiffuseColor = c;
+    m.ColorMaterial = irr::video::ECM_NONE;
+  }
+}
+
+DiagramNodes::DiagramNodes(GraphicsContext& context, const NodeMeshSource& meshes)
+    : context_(context), meshes_(meshes) {}
+
+DiagramNodes::~DiagramNodes() {
+  // The nodes stay in the scene (the scene owns them); only our references go.
+  for (auto& entry : index_) entry.second->drop();
+}
+
+irr::scene::ISceneManager* DiagramNodes::scene() const { return context_.sceneManager; }
+
+ISceneNode* DiagramNodes::indexed(uint32_t id) {
+  auto it = index_.find(id);
+  if (it == index_.end()) return nullptr;
+  if (!it->second->getParent()) {  // taken out of the scene behind our back
+    it->second->drop();
+    index_.erase(it);
+    return nullptr;
+  }
+  return it->second;
+}
+
+void DiagramNodes::addToIndex(uint32_t id, ISceneNode* node) {
+  if (!node) return;
+  removeIndexed(id);
+  node->grab();
+  index_[id] = node;
+}
+
+void DiagramNodes::removeIndexed(uint32_t id) {
+  auto it = index_.find(id);
+  if (it == index_.end()) return;
+  ISceneNode* node = it->second;
+  index_.erase(it);
+  node->remove();
+  node->drop();
+}
+
+ISceneNode* DiagramNodes::childWithId(ISceneNode* parent, uint32_t id) const {
+  if (!parent) return nullptr;
+  for (ISceneNode* child : parent->getChildren())
+    if (static_cast<uint32_t>(child->getID()) == id) return child;
+  return nullptr;
+}
+
+ISceneNode* DiagramNodes::findNode(uint32_t id) {
+  if (objectType(id) == 0x01) {
+    ISceneNode* mesh = indexed(id & 0xFF00FFFFu);
+    if (!mesh || elementPart(id) == PartMesh) return mesh;
+    return childWithId(mesh, id);
+  }
+  return indexed(id);
+}
+
+irr::scene::IMeshSceneNode* DiagramNodes::makeAuxNode(int32_t meshIndex, ISceneNode* parent, uint32_t id,
+                                                      const vector3df& position, const vector3df& rotation,
+                                                      const vector3df& scale) {
+  irr::scene::ISceneManager* smgr = scene();
+  const GlobalShape shape = meshes_.globalShape(meshIndex);
+  if (!smgr || !shape.mesh) return nullptr;
+  irr::scene::IMeshSceneNode* node =
+      smgr->addMeshSceneNode(shape.mesh, parent, static_cast<irr::s32>(id), position, rotation, scale);
+  if (!node) return nullptr;
+  node->setAutomaticCulling(irr::scene::EAC_OFF);
+  for (irr::u32 i = 0; i < node->getMaterialCount(); ++i) node->getMaterial(i).setTexture(0, shape.texture);
+  if (node->getMaterialCount() > 0) {
+    irr::video::SMaterial& first = node->getMaterial(0);
+    first.setFlag(irr::video::EMF_NORMALIZE_NORMALS, true);
+    first.Shininess = 0.0f;
+    first.TextureLayer[0].LODBias = -8;
+    if (!shape.lighting) first.setFlag(irr::video::EMF_LIGHTING, false);
+  }
+  if (irr::scene::ITriangleSelector* selector = smgr->createTriangleSelector(shape.mesh, node)) {
+    node->setTriangleSelector(selector);
+    selector->drop();
+  }
+  return node;
+}
+
+ISceneNode* DiagramNodes::makeHandleNode(uint32_t id, float edge, const vector3df& position) {
+  irr::scene::ISceneManager* smgr = scene();
+  if (!smgr) return nullptr;
+  irr::scene::IMeshSceneNode* node = smgr->addCubeSceneNode(edge, nullptr, static_cast<irr::s32>(id), position);
+  if (!node) return nullptr;
+  if (node->getMaterialCount() > 0) node->getMaterial(0).AmbientColor = irr::video::SColor(0xFF202020);
+  if (irr::scene::ITriangleSelector* selector = smgr->createTriangleSelector(node->getMesh(), node)) {
+    node->setTriangleSelector(selector);
+    selector->drop();
+  }
+  return node;
+}
+
+void DiagramNodes::makeNameLabel(const Element& e, ISceneNode* meshNode) {
+  vector3df offset;
+  if (!meshNode || e.name[0] == '\0' || !nameLabelOffset(e, offset)) return;
+  irr::scene::ISceneManager* smgr = scene();
+  const size_t length = strnlen(e.name, ElementNameSize - 1);
+  std::wstring text;
+  for (size_t i = 0; i < length; ++i) text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(e.name[i])));
+  const irr::video::SColor black(255, 0, 0, 0);
+  smgr->addBillboardTextSceneNode(context_.fonts[FONT_LUCIDA], text.c_str(), meshNode,
+                                  irr::core::dimension2df(0.1f * static_cast<float>(length), 0.2f), offset,
+                                  static_cast<irr::s32>(elementPartId(e.slot(), PartNameLabel)), black, black);
+}
+
+void DiagramNodes::placeElementChildren(const Element& e, ISceneNode* meshNode) {
+  const vector3df inverse = inverseScale(e);
+  const int32_t slot = e.slot();
+  const struct {
+    uint32_t part;
+    vector3df position;
+  } handles[] = {{PartScaleHandle, scaleHandlePosition(e)},
+                 {PartRotateHandle, rotateHandlePosition(e)},
+                 {PartHeightHandle, heightHandlePosition(e)}};
+  for (const auto& h : handles) {
+    if (ISceneNode* node = childWithId(meshNode, elementPartId(slot, h.part))) {
+      node->setPosition(h.position);
+      node->setScale(inverse);
+    }
+  }
+  for (int32_t k = 0; k < e.hookCount && k < MaxHooks; ++k) {
+    if (ISceneNode* node = childWithId(meshNode, hookMarkerId(slot, k))) {
+      node->setPosition(e.hooks[k]);
+      node->setScale(inverse);
+    }
+  }
+  vector3df offset;
+  if (ISceneNode* label = childWithId(meshNode, elementPartId(slot, PartNameLabel)))
+    if (nameLabelOffset(e, offset)) label->setPosition(offset);
+}
+
+void DiagramNodes::setVisibility(const Element& e, ISceneNode* meshNode, bool handles, bool hooks) {
+  const int32_t slot = e.slot();
+  for (uint32_t part : {PartScaleHandle, PartRotateHandle, PartHeightHandle})
+    if (ISceneNode* node = childWithId(meshNode, elementPartId(slot, part))) node->setVisible(handles);
+  for (int32_t k = 0; k < e.hookCount && k < MaxHooks; ++k)
+    if (ISceneNode* node = childWithId(meshNode, hookMarkerId(slot, k))) node->setVisible(hooks);
+}
+
+void DiagramNodes::buildElementNodes(const Diagram& d, int32_t slot) {
+  const Element* e = usedElement(d, slot);
+  irr::scene::ISceneManager* smgr = scene();
+  if (!e || !smgr) return;
+  const uint32_t id = elementId(slot);
+  ISceneNode* meshNode = meshes_.makeElementNode(e->meshRef, static_cast<int32_t>(id), e->position, e->rotation, e->scale);
+  // An element whose mesh is missing still gets a node, so its parts, moves and picks of its
+  // hooks keep working; it just shows no shape of its own.
+  if (!meshNode) meshNode = smgr->addEmptySceneNode(nullptr, static_cast<irr::s32>(id));
+  if (!meshNode) return;
+  meshNode->setPosition(e->position);
+  meshNode->setRotation(e->rotation);
+  meshNode->setScale(e->scale);
+  addToIndex(id, meshNode);
+  applyNodeColor(meshNode, e->color);
+  makeNameLabel(*e, meshNode);
+  // The 3D text (part 5) comes with the 3D text node; see the report of this module.
+  const vector3df inverse = inverseScale(*e);
+  makeAuxNode(GlobalScaleHandle, meshNode, elementPartId(slot, PartScaleHandle), scaleHandlePosition(*e),
+              vector3df(), inverse);
+  makeAuxNode(GlobalRotateHandle, meshNode, elementPartId(slot, PartRotateHandle), rotateHandlePosition(*e),
+              vector3df(), inverse);
+  makeAuxNode(GlobalHeightHandle, meshNode, elementPartId(slot, PartHeightHandle), heightHandlePosition(*e),
+              vector3df(), inverse);
+  for (int32_t k = 0; k < e->hookCount && k < MaxHooks; ++k)
+    makeAuxNode(GlobalHookMarker, meshNode, hookMarkerId(slot, k), e->hooks[k], vector3df(), inverse);
+  setVisibility(*e, meshNode, e->selected != 0, e->hooksShown != 0);
+  if (e->selected) setHighlight(id, true);
+}
+
+void DiagramNodes::removeElementNodes(int32_t slot) { removeIndexed(elementId(slot)); }
+
+void DiagramNodes::buildConnectorNodes(const Diagram& d, int32_t slot) {
+  const Connector* c = liveConnector(d, slot);
+  irr::scene::ISceneManager* smgr = scene();
+  if (!c || !smgr) return;
+  const std::vector<vector3df> chain = connectorChain(*c);
+  const int32_t meshIndex = segmentMeshOf(c->shape);
+  for (size_t i = 0; i + 1 < chain.size(); ++i) {
+    const SegmentPlacement p = placeSegment(chain[i], chain[i + 1], c->width);
+    const uint32_t id = segmentId(slot, static_cast<int32_t>(i));
+    ISceneNode* node = makeAuxNode(meshIndex, nullptr, id, p.position, p.rotation, p.scale);
+    if (!node) continue;
+    addToIndex(id, node);
+    applyNodeColor(node, c->color);
+    if (c->selected) setHighlight(id, true);
+  }
+  if (c->editable && c->handlesShown) {
+    for (int32_t i = 0; i < c->pointCount && i < MaxPoints; ++i) {
+      const uint32_t id = bendHandleId(slot, i);
+      ISceneNode* node = makeHandleNode(id, kBendHandleEdge, c->points[i].position);
+      if (!node) continue;
+      addToIndex(id, node);
+      if (c->points[i].selected) setHighlight(id, true);
+    }
+  }
+  if (c->hasMonitors) {
+    const uint32_t id = connectorAnchorId(slot);
+    ISceneNode* anchor = smgr->addEmptySceneNode(nullptr, static_cast<irr::s32>(id));
+    if (anchor) {
+      anchor->setPosition(anchorPosition(chain));
+      addToIndex(id, anchor);
+    }
+  }
+}
+
+void DiagramNodes::removeConnectorNodes(int32_t slot) {
+  // Every identifier the connector may have had, whatever its point count is now: the records
+  // may already have changed when the old nodes go.
+  for (int32_t i = 0; i <= kSegmentIds; ++i) {
+    removeIndexed(segmentOrHandle(slot, i, false));
+    removeIndexed(segmentOrHandle(slot, i, true));
+  }
+  removeIndexed(connectorAnchorId(slot));
+}
+
+void DiagramNodes::placeConnectorNodes(const Diagram& d, int32_t slot) {
+  const Connector* c = liveConnector(d, slot);
+  if (!c) return;
+  const std::vector<vector3df> chain = connectorChain(*c);
+  for (size_t i = 0; i + 1 < chain.size(); ++i) {
+    ISceneNode* node = indexed(segmentId(slot, static_cast<int32_t>(i)));
+    if (!node) continue;
+    const SegmentPlacement p = placeSegment(chain[i], chain[i + 1], c->width);
+    node->setPosition(p.position);
+    node->setRotation(p.rotation);
+    node->setScale(p.scale);
+  }
+  for (int32_t i = 0; i < c->pointCount && i < MaxPoints; ++i)
+    if (ISceneNode* node = indexed(bendHandleId(slot, i))) node->setPosition(c->points[i].position);
+  if (ISceneNode* anchor = indexed(connectorAnchorId(slot))) anchor->setPosition(anchorPosition(chain));
+}
+
+void DiagramNodes::buildAllNodes(const Diagram& d) {
+  for (int32_t slot = 0; slot < d.elementSlotCount(); ++slot)
+    if (usedElement(d, slot)) buildElementNodes(d, slot);
+  for (int32_t slot = 0; slot < d.connectorSlotCount(); ++slot)
+    if (liveConnector(d, slot)) buildConnectorNodes(d, slot);
+}
+
+void DiagramNodes::removeAllNodes() {
+  for (auto& entry : index_) {
+    entry.second->remove();
+    entry.second->drop();
+  }
+  index_.clear();
+}
+
+void DiagramNodes::showHandles(int32_t slot, bool visible) {
+  ISceneNode* meshNode = indexed(elementId(slot));
+  if (!meshNode) return;
+  for (uint32_t part : {PartScaleHandle, PartRotateHandle, PartHeightHandle})
+    if (ISceneNode* node = childWithId(meshNode, elementPartId(slot, part))) node->setVisible(visible);
+}
+
+void DiagramNodes::setHighlight(uint32_t nodeId, bool on) {
+  ISceneNode* node = findNode(nodeId);
+  if (!node) return;
+  irr::video::ITexture* look = on ? context_.textures[TEXTURE_MOUSE] : nullptr;
+  for (irr::u32 i = 0; i < node->getMaterialCount(); ++i) {
+    irr::video::SMaterial& m = node->getMaterial(i);
+    m.setTexture(1, look);
+    m.MaterialType = on ? irr::video::EMT_LIGHTMAP : irr::video::EMT_SOLID;
+  }
+}
+
+void DiagramNodes::elementPlaced(const Diagram& d, int32_t slot) {
+  removeElementNodes(slot);
+  buildElementNodes(d, slot);
+}
+
+void DiagramNodes::elementRemoved(const Diagram&, int32_t slot) { removeElementNodes(slot); }
+
+void DiagramNodes::elementMoved(const Diagram& d, int32_t slot) {
+  const Element* e = usedElement(d, slot);
+  ISceneNode* node = indexed(elementId(slot));
+  if (e && node) node->setPosition(e->position);
+}
+
+void DiagramNodes::elementTurned(const Diagram& d, int32_t slot) {
+  const Element* e = usedElement(d, slot);
+  ISceneNode* node = indexed(elementId(slot));
+  if (e && node) node->setRotation(e->rotation);
+}
+
+void DiagramNodes::elementScaled(const Diagram& d, int32_t slot) {
+  const Element* e = usedElement(d, slot);
+  ISceneNode* node = indexed(elementId(slot));
+  if (!e || !node) return;
+  node->setScale(e->scale);
+  // Scaling may also have lowered the element to keep its bottom in place.
+  node->setPosition(e->position);
+  placeElementChildren(*e, node);
+}
+
+void DiagramNodes::elementRecoloured(const Diagram& d, int32_t slot) {
+  const Element* e = usedElement(d, slot);
+  if (e) applyNodeColor(indexed(elementId(slot)), e->color);
+}
+
+void DiagramNodes::elementLabelChanged(const Diagram& d, int32_t slot) {
+  const Element* e = usedElement(d, slot);
+  ISceneNode* meshNode = indexed(elementId(slot));
+  if (!e || !meshNode) return;
+  if (ISceneNode* label = childWithId(meshNode, elementPartId(slot, PartNameLabel))) label->remove();
+  makeNameLabel(*e, meshNode);
+}
+
+void DiagramNodes::elementTextChanged(const Diagram& d, int32_t slot) { elementPlaced(d, slot); }
+
+void DiagramNodes::elementEditableChanged(const Diagram& d, int32_t slot) {
+  const Element* e = usedElement(d, slot);
+  ISceneNode* meshNode = indexed(elementId(slot));
+  if (!e || !meshNode) return;
+  if (e->selected) showHandles(slot, e->editable != 0);
+  if (e->hooksShown)
+    for (int32_t k = 0; k < e->hookCount && k < MaxHooks; ++k)
+      if (ISceneNode* node = childWithId(meshNode, hookMarkerId(slot, k))) node->setVisible(e->editable != 0);
+}
+
+void DiagramNodes::elementHooksShown(const Diagram& d, int32_t slot) {
+  const Element* e = usedElement(d, slot);
+  ISceneNode* meshNode = indexed(elementId(slot));
+  if (!e || !meshNode) return;
+  for (int32_t k = 0; k < e->hookCount && k < MaxHooks; ++k)
+    if (ISceneNode* node = childWithId(meshNode, hookMarkerId(slot, k))) node->setVisible(e->hooksShown != 0);
+}
+
+void DiagramNodes::connectorBuilt(const Diagram& d, int32_t slot) {
+  removeConnectorNodes(slot);
+  buildConnectorNodes(d, slot);
+}
+
+void DiagramNodes::connectorRebuilt(const Diagram& d, int32_t slot) { connectorBuilt(d, slot); }
+
+void DiagramNodes::connectorPlaced(const Diagram& d, int32_t slot) { placeConnectorNodes(d, slot); }
+
+void DiagramNodes::connectorRemoved(const Diagram&, int32_t slot) { removeConnectorNodes(slot); }
+
+bool setEditable(Diagram& d, int32_t slot, bool editable, DiagramNodes* nodes) {
+  Element* e = usedElement(d, slot);
+  if (!e) return false;
+  e->editable = editable ? 1 : 0;
+  if (nodes) nodes->elementEditableChanged(d, slot);
+  return true;
+}
+
+bool toggleHooks(Diagram& d, int32_t slot, DiagramNodes* nodes) {
+  Element* e = usedElement(d, slot);
+  if (!e) return false;
+  e->hooksShown = e->hooksShown ? 0 : 1;
+  if (nodes) nodes->elementHooksShown(d, slot);
+  return true;
+}
+
+bool setElementSelected(Diagram& d, int32_t slot, bool selected, DiagramNodes* nodes) {
+  Element* e = usedElement(d, slot);
+  if (!e) return false;
+  e->selected = selected ? 1 : 0;
+  if (nodes) {
+    nodes->setHighlight(elementId(slot), selected);
+    nodes->showHandles(slot, selected);
+  }
+  return true;
+}
+
+bool setConnectorSelected(Diagram& d, int32_t slot, bool selected, DiagramNodes* nodes) {
+  Connector* c = liveConnector(d, slot);
+  if (!c) return false;
+  c->selected = selected ? 1 : 0;
+  if (nodes)
+    for (int32_t i = 0; i <= kSegmentIds; ++i) nodes->setHighlight(segmentId(slot, i), selected);
+  return true;
+}
+
+bool setPointSelected(Diagram& d, int32_t slot, int32_t point, bool selected, DiagramNodes* nodes) {
+  Connector* c = liveConnector(d, slot);
+  if (!c || point < 0 || point >= c->pointCount) return false;
+  c->points[point].selected = selected ? 1 : 0;
+  if (nodes) nodes->setHighlight(bendHandleId(slot, point), selected);
+  return true;
+}
+
+}  // namespace topo

@@ -1,0 +1,109 @@
+#pragma once
+#include <irrlicht.h>
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "model/diagram.h"
+#include "model/diagram_scene.h"
+#include "model/nodes_meshes.h"
+
+// The engine side of the diagram: the scene nodes of elements (mesh node, three handles, name
+// label, hook markers) and of connectors (segments, bend-point handles, monitor anchor). Every
+// node carries its object identifier, so a pick names the object. The records stay the truth:
+// any node can be made again from them at any time.
+namespace topo {
+
+struct GraphicsContext;
+
+class DiagramNodes : public DiagramScene {
+ public:
+  // The context gives the scene manager, fonts and the texture table; the source gives shapes.
+  // Both must outlive this object.
+  DiagramNodes(GraphicsContext& context, const NodeMeshSource& meshes);
+  ~DiagramNodes() override;
+  DiagramNodes(const DiagramNodes&) = delete;
+  DiagramNodes& operator=(const DiagramNodes&) = delete;
+
+  // Elements: build makes the mesh node, colour, name label, the three handles and the hook
+  // markers (in that order), shows handles only on a selected element and markers only when
+  // hooksShown, and applies the selection look to a selected element. Remove takes the mesh node
+  // and its children.
+  void buildElementNodes(const Diagram& d, int32_t slot);
+  void removeElementNodes(int32_t slot);
+  // Connectors: segments from the shape's global mesh, bend-point handles while editable with
+  // handles shown, the monitor anchor while monitors run. Place moves the existing nodes only.
+  void buildConnectorNodes(const Diagram& d, int32_t slot);
+  void removeConnectorNodes(int32_t slot);
+  void placeConnectorNodes(const Diagram& d, int32_t slot);
+
+  // A freshly read diagram: elements in slot order, then connectors. removeAllNodes takes every
+  // node this object made.
+  void buildAllNodes(const Diagram& d);
+  void removeAllNodes();
+
+  // Visibility of the three handles of an element.
+  void showHandles(int32_t slot, bool visible);
+  // The selection look on every material of a node: texture 0 of the program's table as second
+  // layer and the lightmap material (on), or no second layer and the solid material (off).
+  void setHighlight(uint32_t nodeId, bool on);
+
+  // The node with an identifier, or null (made by this object: element mesh nodes and their
+  // parts, segments, bend-point handles, anchors).
+  irr::scene::ISceneNode* findNode(uint32_t id);
+
+  // DiagramScene.
+  void elementPlaced(const Diagram& d, int32_t slot) override;
+  void elementRemoved(const Diagram& d, int32_t slot) override;
+  void elementMoved(const Diagram& d, int32_t slot) override;
+  void elementTurned(const Diagram& d, int32_t slot) override;
+  void elementScaled(const Diagram& d, int32_t slot) override;
+  void elementRecoloured(const Diagram& d, int32_t slot) override;
+  void elementLabelChanged(const Diagram& d, int32_t slot) override;
+  void elementTextChanged(const Diagram& d, int32_t slot) override;
+  void elementEditableChanged(const Diagram& d, int32_t slot) override;
+  void elementHooksShown(const Diagram& d, int32_t slot) override;
+  void connectorBuilt(const Diagram& d, int32_t slot) override;
+  void connectorRebuilt(const Diagram& d, int32_t slot) override;
+  void connectorPlaced(const Diagram& d, int32_t slot) override;
+  void connectorRemoved(const Diagram& d, int32_t slot) override;
+
+ private:
+  irr::scene::ISceneManager* scene() const;
+  // Top-level nodes by identifier. Each holds one reference, so a node that someone else took
+  // out of the scene is noticed (no parent) instead of being used after it was freed.
+  irr::scene::ISceneNode* indexed(uint32_t id);
+  void addToIndex(uint32_t id, irr::scene::ISceneNode* node);
+  void removeIndexed(uint32_t id);
+  irr::scene::ISceneNode* childWithId(irr::scene::ISceneNode* parent, uint32_t id) const;
+
+  irr::scene::IMeshSceneNode* makeAuxNode(int32_t meshIndex, irr::scene::ISceneNode* parent, uint32_t id,
+                                          const irr::core::vector3df& position,
+                                          const irr::core::vector3df& rotation,
+                                          const irr::core::vector3df& scale);
+  irr::scene::ISceneNode* makeHandleNode(uint32_t id, float edge, const irr::core::vector3df& position);
+  void makeNameLabel(const Element& e, irr::scene::ISceneNode* meshNode);
+  void placeElementChildren(const Element& e, irr::scene::ISceneNode* meshNode);
+  void setVisibility(const Element& e, irr::scene::ISceneNode* meshNode, bool handles, bool hooks);
+
+  GraphicsContext& context_;
+  const NodeMeshSource& meshes_;
+  std::unordered_map<uint32_t, irr::scene::ISceneNode*> index_;
+};
+
+// Applies an element's or connector's colour to every material of a node: ambient and diffuse
+// become the opaque colour and the vertex colours no longer track the material.
+void applyNodeColor(irr::scene::ISceneNode* node, const int32_t color[3]);
+
+// Record-and-scene operations of the selection and the editing state.
+// setEditable stores `editable`; a selected element's handles and a shown element's hook markers
+// follow it. toggleHooks flips hooksShown and the markers' visibility.
+bool setEditable(Diagram& d, int32_t slot, bool editable, DiagramNodes* nodes);
+bool toggleHooks(Diagram& d, int32_t slot, DiagramNodes* nodes);
+// Selecting sets `selected`, the look on the mesh node and the handles; deselecting undoes it.
+bool setElementSelected(Diagram& d, int32_t slot, bool selected, DiagramNodes* nodes);
+// A selected connector has the look on each segment; a selected point on its handle.
+bool setConnectorSelected(Diagram& d, int32_t slot, bool selected, DiagramNodes* nodes);
+bool setPointSelected(Diagram& d, int32_t slot, int32_t point, bool selected, DiagramNodes* nodes);
+
+}  // namespace topo

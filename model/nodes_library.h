@@ -1,0 +1,39 @@
+#pragma once
+// The mesh-group library as the source of the diagram's node shapes. Header only on purpose: the
+// model library does not link the mesh library (which builds on the model), so only programs that
+// link both include this.
+#include "meshes/mesh_group.h"
+#include "meshes/mesh_group_library.h"
+#include "model/mesh_catalog.h"
+#include "model/nodes_meshes.h"
+
+namespace topo {
+
+class MeshLibraryNodeSource : public NodeMeshSource {
+ public:
+  explicit MeshLibraryNodeSource(const MeshGroupLibrary& library) : library_(library) {}
+
+  irr::scene::IMeshSceneNode* makeElementNode(int32_t meshRef, int32_t id, const irr::core::vector3df& position,
+                                              const irr::core::vector3df& rotation,
+                                              const irr::core::vector3df& scale) const override {
+    return library_.makeMeshNode(meshGroupOf(meshRef), meshIndexOf(meshRef), id, position, rotation, scale);
+  }
+
+  GlobalShape globalShape(int32_t index) const override {
+    GlobalShape shape;
+    const MeshGroup* group = library_.globalGroup();
+    if (!group || index < 0 || index >= static_cast<int32_t>(group->meshes.size())) return shape;
+    const Mesh* mesh = group->meshes[static_cast<size_t>(index)].get();
+    if (!mesh) return shape;
+    shape.mesh = mesh->mesh.get();
+    shape.lighting = mesh->lighting != 0;
+    if (mesh->textureIndex >= 0 && mesh->textureIndex < static_cast<int32_t>(group->textures.size()))
+      shape.texture = group->textures[static_cast<size_t>(mesh->textureIndex)].texture;
+    return shape;
+  }
+
+ private:
+  const MeshGroupLibrary& library_;
+};
+
+}  // namespace topo

@@ -1,0 +1,52 @@
+#pragma once
+#include <irrlicht.h>
+
+#include <cstdint>
+
+// Where the diagram's scene nodes get their shapes: an element's own mesh node, and the global
+// group's auxiliary shapes (handles, hook markers, connector segments). The mesh-group library
+// answers through MeshLibraryNodeSource (model/nodes_library.h); tests use small sources of their
+// own built from the engine's primitives.
+namespace topo {
+
+// Global-group meshes by role.
+enum GlobalMeshRole : int32_t {
+  GlobalRotateHandle = 1,
+  GlobalScaleHandle = 2,
+  GlobalHeightHandle = 3,
+  GlobalLineSegment = 4,
+  GlobalLightningSegment = 5,
+  GlobalHookMarker = 6,
+  GlobalArrowSegment = 7,
+  GlobalDoubleArrowSegment = 8,
+};
+
+struct GlobalShape {
+  irr::scene::IMesh* mesh = nullptr;           // null: the shape is missing, no node is made
+  irr::video::ITexture* texture = nullptr;     // the group texture of that mesh
+  bool lighting = true;
+};
+
+class NodeMeshSource {
+ public:
+  virtual ~NodeMeshSource() = default;
+  // An element's mesh node made the way the mesh library makes them (culling off, textures,
+  // triangle selector, shadow); null when the meshRef names no mesh.
+  virtual irr::scene::IMeshSceneNode* makeElementNode(int32_t meshRef, int32_t id,
+                                                      const irr::core::vector3df& position,
+                                                      const irr::core::vector3df& rotation,
+                                                      const irr::core::vector3df& scale) const = 0;
+  virtual GlobalShape globalShape(int32_t index) const = 0;
+};
+
+// The global-group mesh of a connector shape 0-3 (line, lightning, arrow, double arrow).
+inline int32_t segmentMeshOf(int32_t shape) {
+  switch (shape) {
+    case 1: return GlobalLightningSegment;
+    case 2: return GlobalArrowSegment;
+    case 3: return GlobalDoubleArrowSegment;
+    default: return GlobalLineSegment;
+  }
+}
+
+}  // namespace topo
