@@ -1,5 +1,6 @@
 #include "model/link.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "model/diagram_connectors.h"
@@ -48,7 +49,7 @@ int32_t merge(Diagram& d, int32_t hSlot, bool hStart, int32_t mSlot, bool mStart
   std::vector<vector3df> mPoints;
   for (int32_t i = 0; i < m->pointCount; ++i) mPoints.push_back(m->points[i].position);
   // m must run away from the joint: reversed when both joined ends are starts or both ends.
-  if (hStart == mStart) mPoints.assign(mPoints.rbegin(), mPoints.rend());
+  if (hStart == mStart) std::reverse(mPoints.begin(), mPoints.end());
   std::vector<vector3df> joined;
   if (hStart) {
     joined = mPoints;
