@@ -6,7 +6,7 @@ PKGS=(
   libirrlicht-dev zlib1g-dev libfreetype-dev libx11-dev libgl-dev
   libgtest-dev googletest
   fonts-dejavu-core fonts-dejavu-extra fonts-font-awesome
-  xvfb xauth x11-apps imagemagick xdotool libgl1-mesa-dri
+  xvfb xauth x11-apps imagemagick xdotool libgl1-mesa-dri poppler-utils
   snmpd snmp fping iproute2 iputils-ping
   clang libclang-rt-14-dev
 )
