@@ -268,12 +268,13 @@ std::string diagramFilePath(const std::string& path) {
 
 bool backupFile(const std::string& path, std::string* error) {
   if (!fileExists(path)) return true;
-  std::vector<uint8_t> bytes;
-  if (!readWholeFile(path, bytes, error)) return false;
-  return replaceFileContents(path + kBackupExtension, bytes.data(), bytes.size(), error);
+  return copyFileReplacing(path, path + kBackupExtension, error);
 }
 
 bool writeDiagram(ByteWriter& out, Diagram& d, const DiagramFileContext& context) {
+  // A rough size up front spares the buffer most of its regrowth on large diagrams.
+  out.data().reserve(out.size() + (size_t{1} << 20) +
+                     size_t{1024} * static_cast<size_t>(d.elementSlotCount() + d.connectorSlotCount()));
   out.bytes("230", 3);
   if (context.meshes) {
     if (!writeMeshGroupSection(out, *context.meshes)) return false;

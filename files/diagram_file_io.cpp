@@ -132,7 +132,11 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::stri
   return true;
 }
 
-bool replaceFileContents(const std::string& path, const uint8_t* data, size_t size, std::string* error) {
+namespace {
+
+// Writes a new file beside `path` with `fill`, flushes it and renames it over `path`.
+template <typename Fill>
+bool replaceFile(const std::string& path, Fill fill, std::string* error) {
   if (path.empty()) {
     setError(error, "No file name was given.");
     return false;
@@ -180,7 +184,7 @@ bool replaceFileContents(const std::string& path, const uint8_t* data, size_t si
       // nothing to do
     }
   }
-  if (ok && !writeAll(file.fd, data, size, err)) {
+  if (ok && !fill(file.fd, err)) {
     ok = false;
     step = "write";
   }
@@ -211,6 +215,53 @@ bool replaceFileContents(const std::string& path, const uint8_t* data, size_t si
   FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.fd >= 0) ::fsync(dir.fd);
   return true;
+}
+
+
+// Copies the rest of `in` to `out`, in the kernel where it can.
+bool copyAll(int in, int out, int& err) {
+  for (;;) {
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
+    if (n > 0) continue;
+    if (n == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+      err = errno;
+      return false;
+    }
+    break;  // not here: copy through a buffer
+  }
+  uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(in, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    if (n == 0) return true;
+    if (!writeAll(out, chunk, static_cast<size_t>(n), err)) return false;
+  }
+}
+
+}  // namespace
+
+bool replaceFileContents(const std::string& path, const uint8_t* data, size_t size, std::string* error) {
+  return replaceFile(path, [&](int fd, int& err) { return writeAll(fd, data, size, err); }, error);
+}
+
+bool copyFileReplacing(const std::string& from, const std::string& to, std::string* error) {
+  FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st;
+  if (source.fd < 0 || ::fstat(source.fd, &st) != 0) {
+    setError(error, "Could not read " + from + ": " + reason(errno));
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    setError(error, from + " is not a file.");
+    return false;
+  }
+  return replaceFile(to, [&](int fd, int& err) { return copyAll(source.fd, fd, err); }, error);
 }
 
 }  // namespace topo

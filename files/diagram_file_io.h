@@ -20,6 +20,9 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::stri
 bool replaceFileContents(const std::string& path, const uint8_t* data, size_t size,
                          std::string* error = nullptr);
 
+// Copies the file `from` to `to` the same way: `to` is replaced only by a complete copy.
+bool copyFileReplacing(const std::string& from, const std::string& to, std::string* error = nullptr);
+
 // True when something exists at path (following links).
 bool fileExists(const std::string& path);
 
