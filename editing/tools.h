@@ -79,7 +79,8 @@ struct ToolState {
   int32_t hookChangeConnector = -1;   // the connector whose end is re-hooked (states 19, 20)
   int32_t rubberX = 0, rubberY = 0;
   int64_t described = -2;             // the code last described in the overlay
-  uint32_t rotatedSlot = 0;
+  int32_t toolSlot = -1;              // the element a rotation or scale drag acts on
+  bool overUi = false;                // the pointer was over the user interface at the last move
   bool pointerHidden = false;
   // The engine node of the placing preview and of the connector preview (owned by the scene).
   irr::scene::ISceneNode* placingNode = nullptr;
@@ -119,6 +120,10 @@ bool armToolbarCommand(AppState& app, int32_t command);
 int32_t toolCommandForState(const AppState& app, int state);
 // Selects the toolbar option of the current tool again.
 void reselectTool(AppState& app);
+
+// Arms choosing the new hook of a connector's first (end 1, state 19) or second (end 2, state
+// 20) end; the context menu's "Change Hook of %s" calls it. False when that end has no element.
+bool armHookChange(AppState& app, int32_t connector, int end);
 
 // The handlers of the diagram mode (the dispatcher has routed the event past the user interface).
 void leftButtonDown(AppState& app, EditorHost& host, int x, int y, bool control);

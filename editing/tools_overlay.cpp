@@ -1,0 +1,60 @@
+#include "editing/tools.h"
+#include "model/object_ids.h"
+
+namespace topo {
+
+namespace {
+
+constexpr uint64_t kDescriptionDelayMs = 200;
+
+}  // namespace
+
+void describePick(AppState& app, int64_t code, int x, int y, uint64_t now) {
+  ToolState& t = toolStateOf(app);
+  t.described = code;
+  if (!app.windowManager) return;
+  WindowManager& wm = *app.windowManager;
+  const uint64_t showTime = now + kDescriptionDelayMs;
+  if (!app.diagram || code <= 100) {
+    wm.clearOverlay();
+    return;
+  }
+  Diagram& d = *app.diagram;
+  const uint32_t id = static_cast<uint32_t>(code);
+  const uint32_t type = objectType(id);
+  if (type == (ElementIdBase >> 24)) {
+    const Element* e = usedElement(d, objectSlot(id));
+    if (!e) {
+      wm.clearOverlay();
+    } else if (e->l3Kind == L3KindNetwork && e->l3Network) {
+      const bool hasNet = !e->l3Network->ipv4Prefixes.empty();
+      const NetworkPrefix4 net = hasNet ? e->l3Network->ipv4Prefixes.front() : NetworkPrefix4{};
+      wm.setOverlayNetwork(e->name, hasNet, net.address.data(), net.prefix, x, y, showTime);
+    } else if (e->l3Kind == L3KindDevice && e->l3Device) {
+      wm.setOverlayDevice(e->name, e->l3Device->mgmtIPv4.data(), x, y, showTime);
+    } else {
+      wm.setOverlayElement(e->name, "", x, y, showTime);
+    }
+    return;
+  }
+  if (type == (ConnectorIdBase >> 24)) {
+    const Connector* c = liveConnector(d, objectSlot(id));
+    if (!c) {
+      wm.clearOverlay();
+      return;
+    }
+    if (const L3Interface* iface = c->l3Interface.get()) {
+      const bool hasAddress = !iface->ipv4.empty();
+      const InterfaceIPv4 address = hasAddress ? iface->ipv4.front() : InterfaceIPv4{};
+      wm.setOverlayInterface(iface->name.c_str(), hasAddress, address.address.data(), address.prefix, x, y, showTime);
+    } else {
+      wm.setOverlayConnector(x, y, showTime);
+    }
+    return;
+  }
+  // Monitor markers are described by the monitoring module once it shows them; graphs and
+  // everything else clear the overlay.
+  wm.clearOverlay();
+}
+
+}  // namespace topo

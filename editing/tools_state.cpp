@@ -1,0 +1,167 @@
+#include <map>
+#include <memory>
+
+#include "editing/tools.h"
+#include "model/diagram_scene.h"
+#include "model/object_ids.h"
+
+namespace topo {
+
+namespace {
+
+std::map<const AppState*, std::unique_ptr<ToolState>>& toolTable() {
+  static std::map<const AppState*, std::unique_ptr<ToolState>> table;
+  return table;
+}
+
+PickSource& pickSource() {
+  static PickSource source;
+  return source;
+}
+
+// Picks with the engine's ray from the main camera: the first visible node with a triangle
+// selector that the ray meets, and the point where it meets it.
+ScenePick enginePick(AppState& app, int x, int y) {
+  ScenePick result;
+  GraphicsContext* g = app.graphics.get();
+  if (!g || !g->sceneManager || !g->camera) return result;
+  irr::scene::ISceneCollisionManager* collisions = g->sceneManager->getSceneCollisionManager();
+  if (!collisions) return result;
+  const irr::core::line3df ray = collisions->getRayFromScreenCoordinates(irr::core::position2di(x, y), g->camera);
+  irr::core::vector3df point;
+  irr::core::triangle3df triangle;
+  irr::scene::ISceneNode* node = collisions->getSceneNodeAndCollisionPointFromRay(ray, point, triangle, 0, nullptr);
+  if (!node) return result;
+  result.point = point;
+  const uint32_t id = static_cast<uint32_t>(node->getID());
+  result.code = node->getID() < 0 ? 0 : static_cast<int64_t>(id);
+  // Elements and connectors outside the active group, and identifiers of free slots, are no object.
+  if (app.diagram && node->getID() > 100) {
+    Diagram& d = *app.diagram;
+    const uint32_t type = objectType(id);
+    if (type == (ElementIdBase >> 24)) {
+      const Element* e = usedElement(d, objectSlot(id));
+      if (!e || e->group != d.activeGroup) result.code = 0;
+    } else if (type == (ConnectorIdBase >> 24)) {
+      const Connector* c = liveConnector(d, objectSlot(id));
+      if (!c || c->group != d.activeGroup) result.code = 0;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+ToolState& toolStateOf(AppState& app) {
+  std::unique_ptr<ToolState>& entry = toolTable()[&app];
+  if (!entry) entry = std::make_unique<ToolState>();
+  return *entry;
+}
+
+void forgetToolState(const AppState& app) { toolTable().erase(&app); }
+
+ScenePick pickAt(AppState& app, int x, int y) {
+  if (pickSource()) return pickSource()(app, x, y);
+  return enginePick(app, x, y);
+}
+
+void setPickSource(PickSource source) { pickSource() = std::move(source); }
+
+bool pointInRange(const irr::core::vector3df& p) {
+  return p.Y >= -1.0f && p.Y <= 1000.0f && p.X >= -1000.0f && p.X <= 1000.0f && p.Z >= -1000.0f &&
+         p.Z <= 1000.0f;
+}
+
+namespace {
+
+// The state a toolbar command holds while armed or while its button is held; -1 for commands
+// that only act.
+int stateForCommand(int32_t command) {
+  switch (command) {
+    case CMD_MOVE:
+    case CMD_GRAB_MOVE: return STATE_IDLE;
+    case CMD_LINE:
+    case CMD_LIGHTNING:
+    case CMD_ARROW:
+    case CMD_DOUBLE_ARROW: return STATE_CONNECTOR_ARMED;
+    case CMD_BEND: return STATE_BEND_ARMED;
+    case CMD_SELECT: return STATE_SELECT_ARMED;
+    case CMD_COPY: return STATE_COPY;
+    case CMD_PASTE: return STATE_PASTE;
+    case CMD_DELETE: return STATE_DELETE;
+    case CMD_CREATE_TEXT: return STATE_CREATE_TEXT;
+    case CMD_CREATE_ELEVATION: return STATE_ELEVATION_CREATE;
+    case CMD_MOVE_ELEVATION: return STATE_ELEVATION_MOVE;
+    case CMD_RESIZE_ELEVATION: return STATE_ELEVATION_RESIZE;
+    case CMD_HEIGHT_ELEVATION: return STATE_ELEVATION_HEIGHT;
+    case CMD_TOP_ELEVATION: return STATE_ELEVATION_TOP;
+    case CMD_ROTATE_GRAPH: return STATE_GRAPH_ROTATE;
+    case CMD_RESIZE_GRAPH: return STATE_GRAPH_RESIZE;
+    case CMD_SHOW_HOOKS: return STATE_TOGGLE_HELD;
+    case CMD_SHOW_MESHES: return STATE_TOGGLE_HELD2;
+    case CMD_UNDO: return STATE_UNDO_HELD;
+    case CMD_REDO: return STATE_REDO_HELD;
+    case CMD_OSPF: return STATE_AREAS_HELD;
+    case CMD_OSPFV3: return STATE_AREAS_HELD2;
+    case CMD_ISIS:
+    case CMD_BGP: return STATE_AREAS_HELD3;
+    default: return -1;
+  }
+}
+
+bool isHeldState(int state) {
+  return state == STATE_COPY || state == STATE_PASTE || state == STATE_DELETE || state == STATE_TOGGLE_HELD ||
+         state == STATE_TOGGLE_HELD2 || (state >= STATE_UNDO_HELD && state <= STATE_AREAS_HELD3);
+}
+
+}  // namespace
+
+bool armToolbarCommand(AppState& app, int32_t command) {
+  const int state = stateForCommand(command);
+  if (state < 0) return false;
+  // A held button returns to the tool that was armed, not to another held button's state.
+  if (!isHeldState(app.interactionState)) app.savedInteractionState = app.interactionState;
+  app.interactionState = state;
+  ToolState& t = toolStateOf(app);
+  if (command == CMD_MOVE) app.grabMoveDefault = 0;
+  if (command == CMD_GRAB_MOVE) app.grabMoveDefault = 1;
+  if (command >= CMD_LINE && command <= CMD_DOUBLE_ARROW) t.connectorType = command - CMD_LINE;
+  return true;
+}
+
+int32_t toolCommandForState(const AppState& app, int state) {
+  switch (state) {
+    case STATE_CONNECTOR_ARMED: {
+      auto it = toolTable().find(&app);
+      const int type = it != toolTable().end() ? it->second->connectorType : 0;
+      return CMD_LINE + type;
+    }
+    case STATE_BEND_ARMED: return CMD_BEND;
+    case STATE_SELECT_ARMED: return CMD_SELECT;
+    case STATE_CREATE_TEXT: return CMD_CREATE_TEXT;
+    case STATE_ELEVATION_CREATE: return CMD_CREATE_ELEVATION;
+    case STATE_ELEVATION_MOVE: return CMD_MOVE_ELEVATION;
+    case STATE_ELEVATION_RESIZE: return CMD_RESIZE_ELEVATION;
+    case STATE_ELEVATION_HEIGHT: return CMD_HEIGHT_ELEVATION;
+    case STATE_ELEVATION_TOP: return CMD_TOP_ELEVATION;
+    case STATE_GRAPH_ROTATE: return CMD_ROTATE_GRAPH;
+    case STATE_GRAPH_RESIZE: return CMD_RESIZE_GRAPH;
+    default: return app.grabMoveDefault ? CMD_GRAB_MOVE : CMD_MOVE;
+  }
+}
+
+void reselectTool(AppState& app) {
+  if (app.windowManager) app.windowManager->selectToolbarCommand(toolCommandForState(app, app.interactionState));
+}
+
+bool armHookChange(AppState& app, int32_t connector, int end) {
+  if (!app.diagram || (end != 1 && end != 2)) return false;
+  const Connector* c = liveConnector(*app.diagram, connector);
+  if (!c || (end == 1 ? c->end1 : c->end2) == nullptr) return false;
+  if (!isHeldState(app.interactionState)) app.savedInteractionState = app.interactionState;
+  app.interactionState = end == 1 ? STATE_HOOK_END1 : STATE_HOOK_END2;
+  toolStateOf(app).hookChangeConnector = connector;
+  return true;
+}
+
+}  // namespace topo
