@@ -208,6 +208,21 @@ TEST_F(ConnectorChanges, ADeletedConnectorComesBackInItsSlotForEveryKindOfEnd) {
   }
 }
 
+TEST_F(ConnectorChanges, UndoAndRedoRebuildTheConnectorNodes) {
+  linkAndCheck(hookMarkerId(0, 0), elementId(1), LinkHookBody);
+  CountingScene scene;
+  ASSERT_TRUE(tracker.undo(d, &meshes, &scene));
+  EXPECT_EQ(scene.calls["cremoved"], 1);
+  ASSERT_TRUE(tracker.redo(d, &meshes, &scene));
+  EXPECT_EQ(scene.calls["cbuilt"], 1);
+  // A merge taken back rebuilds the survivor and builds the absorbed connector again.
+  scene.calls.clear();
+  linkAndCheck(bendHandleId(0, 2), bendHandleId(1, 0), LinkEndStart);
+  ASSERT_TRUE(tracker.undo(d, &meshes, &scene));
+  EXPECT_EQ(scene.calls["cremoved"], 1);
+  EXPECT_EQ(scene.calls["cbuilt"], 2);
+}
+
 TEST_F(ConnectorChanges, ADeletedConnectorCannotComeBackWithoutItsEndElement) {
   ASSERT_EQ(addConnector(d, 0, 1, 1, 3, ShapeLine, kGrey, 0.1f, V(), V()), 2);
   auto p = captureConnectorDeleted(d, 2);
