@@ -125,7 +125,6 @@ void writeTextElement(const TextElement& t, ByteWriter& out) {
 
 bool readTextElement(TextElement& t, ByteReader& in) {
   TextElement r;
-  r.nodeId = t.nodeId;
   int32_t length = 0;
   if (!in.i32(r.nodeId) || !in.i32(r.reserved) || !in.u8(r.shape) || !in.u8(r.alignment) ||
       !readVector(in, r.position) || !readVector(in, r.rotation) || !readRgb32(in, r.background) ||

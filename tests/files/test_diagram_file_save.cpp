@@ -20,6 +20,7 @@
 #include "model/invariants.h"
 #include "model/l3.h"
 #include "tests/files/data/diagram_file_builder.h"
+#include "tests/meshes/null_engine.h"
 
 namespace topo {
 namespace {
@@ -403,6 +404,36 @@ TEST(SaveDiagram, CustomFloorTextureWithoutAnImageIsSavedAsTextureZero) {
   EXPECT_EQ(read.name, "tiles.bmp");
   EXPECT_EQ(read.image.pixels, floor.image.pixels);
   EXPECT_EQ(read.image.width, 4);
+}
+
+TEST(SaveDiagram, AFloorImageReadWithADriverBecomesTheCustomFloorTexture) {
+  testing::TempFolder dir;
+  Diagram d;
+  d.floor.texture = 4;
+  CustomFloorImage floor{"stone.png", picture(8, 8, 2)};
+  ASSERT_TRUE(saveDiagram(d, dir.file("f.t2d"), DiagramFileContext{nullptr, &floor, nullptr}));
+
+  topo::testing::NullEngine engine;
+  const int serial = engine.context.textureSerial;
+  Diagram back;
+  ASSERT_TRUE(loadDiagram(back, dir.file("f.t2d"), DiagramFileContext{nullptr, nullptr, &engine.context}));
+  ASSERT_TRUE(engine.context.customFloorTexture);
+  EXPECT_EQ(engine.context.customFloorTextureName, "stone.png");
+  EXPECT_EQ(engine.context.textureSerial, serial + 1);
+  EXPECT_EQ(std::string(engine.context.customFloorTexture->getName().getPath().c_str()),
+            "_kjashdajkrr" + std::to_string(serial));
+
+  // A file that fails after its floor image leaves the application's floor as it was.
+  auto bytes = testing::fileBytes(dir.file("f.t2d"));
+  bytes.resize(bytes.size() - 3);
+  testing::writeFile(dir.file("cut.t2d"), bytes);
+  irr::video::ITexture* before = engine.context.customFloorTexture;
+  CustomFloorImage untouched;
+  Diagram failed;
+  EXPECT_FALSE(loadDiagram(failed, dir.file("cut.t2d"), DiagramFileContext{nullptr, &untouched, &engine.context}));
+  EXPECT_EQ(failed.loadStatus, "FILE CORRUPTED");
+  EXPECT_EQ(engine.context.customFloorTexture, before);
+  EXPECT_FALSE(untouched.present());
 }
 
 // ---- saving safely ------------------------------------------------------------------------------
