@@ -62,9 +62,8 @@ void userInterfaceHit(AppState& app, EditorHost& host, const UiHit& hit) {
       if (hit.id >= 0) runMenuCommand(app, host, hit.id);
       return;
     case HIT_TOOLBAR:
-      if (hit.id < 0) return;
-      armToolbarCommand(app, hit.id);
-      runMenuCommand(app, host, hit.id);
+      // runMenuCommand arms the tools (armToolbarCommand) and runs the options that act at once.
+      if (hit.id >= 0) runMenuCommand(app, host, hit.id);
       return;
     case HIT_MESH_PANEL:
       if (hit.id >= 0) startPlacing(app, hit.id);
