@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "model/graphics_context.h"
 #include "model/nodes_geometry.h"
@@ -274,8 +275,18 @@ void DiagramNodes::buildAllNodes(const Diagram& d) {
 }
 
 void DiagramNodes::removeAllNodes() {
+  // The engine keeps children in a list and searches it for every removal: taking the nodes out
+  // in the list's own order finds each at the front instead of walking past thousands.
+  irr::scene::ISceneManager* smgr = scene();
+  if (smgr) {
+    std::unordered_set<ISceneNode*> ours;
+    for (auto& entry : index_) ours.insert(entry.second);
+    const irr::core::list<ISceneNode*> children = smgr->getRootSceneNode()->getChildren();
+    for (ISceneNode* child : children)
+      if (ours.count(child)) child->remove();
+  }
   for (auto& entry : index_) {
-    entry.second->remove();
+    entry.second->remove();  // nodes parented elsewhere, if any
     entry.second->drop();
   }
   index_.clear();

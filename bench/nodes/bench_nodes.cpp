@@ -1,0 +1,176 @@
+// Figures of the diagram's scene nodes: a diagram of 2,000 elements and 3,000 connectors with bend
+// points: time to build all nodes, CPU time of a frame, time of a pick, time to move the root of a
+// chain of 50 bound elements, and the memory the nodes take. Prints figures; never fails on time.
+//   bench_nodes            NULL driver
+//   bench_nodes --opengl   an OpenGL window (run it under Xvfb)
+#include <irrlicht.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "meshes/mesh_group_library.h"
+#include "model/diagram.h"
+#include "model/diagram_bindings.h"
+#include "model/diagram_connectors.h"
+#include "model/diagram_elements.h"
+#include "model/graphics_context.h"
+#include "model/nodes_diagram.h"
+#include "model/nodes_library.h"
+#include "model/pick.h"
+#include "scene/terrain.h"
+
+using namespace topo;
+using irr::core::vector3df;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+long rssKiB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double cpuMs(std::clock_t a, std::clock_t b) { return 1000.0 * double(b - a) / CLOCKS_PER_SEC; }
+
+}  // namespace
+
+int run(irr::IrrlichtDevice* device, bool opengl);
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const bool opengl = argc > 1 && std::strcmp(argv[1], "--opengl") == 0;
+  irr::SIrrlichtCreationParameters params;
+  params.DriverType = opengl ? irr::video::EDT_OPENGL : irr::video::EDT_NULL;
+  params.WindowSize = irr::core::dimension2du(1024, 768);
+  params.LoggingLevel = irr::ELL_ERROR;
+  params.Stencilbuffer = true;
+  irr::IrrlichtDevice* device = irr::createDeviceEx(params);
+  if (!device) {
+    std::printf("no %s device\n", opengl ? "OpenGL" : "NULL");
+    return 1;
+  }
+  // The mesh groups give their textures back to the driver: the device goes last.
+  const int status = run(device, opengl);
+  device->drop();
+  return status;
+}
+
+int run(irr::IrrlichtDevice* device, bool opengl) {
+  GraphicsContext ctx;
+  ctx.device = device;
+  ctx.driver = device->getVideoDriver();
+  ctx.sceneManager = device->getSceneManager();
+  ctx.camera = ctx.sceneManager->addCameraSceneNode(nullptr, vector3df(0, 30, -60), vector3df(0, 0, 0), 10);
+  ctx.sceneManager->addLightSceneNode(nullptr, vector3df(0, 50, 0), irr::video::SColorf(1, 1, 1), 1000, 95);
+
+  MeshGroupLibrary library(&ctx);
+  ctx.meshLibrary = &library;
+  std::string error;
+  if (!library.loadGlobalGroups(TOPO_DATA_DIR, error)) {
+    std::printf("%s\n", error.c_str());
+    return 1;
+  }
+  const int group = library.addGroupFromFile(std::string(TOPO_DATA_DIR) + "/meshes/ldevices.t2m");
+  if (group < 0) {
+    std::printf("no element meshes\n");
+    return 1;
+  }
+  int meshWithHooks = 0;
+  for (int m = 0; m < library.meshCount(group); ++m)
+    if (library.hookCount(group, m) >= 2) {
+      meshWithHooks = m;
+      break;
+    }
+  MeshLibraryNodeSource source(library);
+  DiagramNodes nodes(ctx, source);
+  Diagram d;
+  buildTerrain(ctx, d.floor);
+
+  // 2,000 elements on a 50 x 40 grid; 3,000 connectors to the right and front neighbours (and a
+  // few diagonals), each with two bend points.
+  const int columns = 50, rows = 40;
+  for (int i = 0; i < columns * rows; ++i)
+    addElement(d, vector3df(float(i % columns) * 1.0f - 25.0f, 0, float(i / columns) * 1.0f - 20.0f), vector3df(),
+               vector3df(-1, -1, -1), Rgb{120, 140, 200}, meshRefOf(group, meshWithHooks), &library);
+  int connectors = 0;
+  for (int i = 0; i < columns * rows && connectors < 3000; ++i) {
+    const int right = (i % columns) + 1 < columns ? i + 1 : -1;
+    const int front = i + columns < columns * rows ? i + columns : -1;
+    for (int other : {right, front}) {
+      if (other < 0 || connectors >= 3000) continue;
+      const int c = addConnector(d, i, -1, other, -1, connectors % 4, Rgb{0, 0, 0}, 0.05f, vector3df(), vector3df());
+      const vector3df a = d.elementSlots[size_t(i)]->position, b = d.elementSlots[size_t(other)]->position;
+      insertPoint(d, c, 0, a + (b - a) * 0.33f + vector3df(0, 0.5f, 0));
+      insertPoint(d, c, 1, a + (b - a) * 0.66f + vector3df(0, 0.5f, 0));
+      ++connectors;
+    }
+  }
+  // A chain of 50 bound elements beside the grid.
+  int chainRoot = -1, previous = -1;
+  for (int i = 0; i < 50; ++i) {
+    const int e = addElement(d, vector3df(40, 0, float(i)), vector3df(), vector3df(-1, -1, -1), Rgb{200, 0, 0},
+                             meshRefOf(group, meshWithHooks), &library);
+    if (previous >= 0) bindElements(d, e, 0, previous, 1);
+    if (chainRoot < 0) chainRoot = e;
+    previous = e;
+  }
+
+  int bound = 0;
+  for (int slot = chainRoot; slot < chainRoot + 50; ++slot) bound += d.elementSlots[size_t(slot)]->bindingCount();
+  std::printf("chain: %d binding entries (49 pairs make 98)\n", bound);
+  const long rssBefore = rssKiB();
+  auto t = Clock::now();
+  std::clock_t c0 = std::clock();
+  nodes.buildAllNodes(d);
+  std::clock_t c1 = std::clock();
+  const double buildMs = msSince(t);
+  const long rssAfter = rssKiB();
+  std::printf("driver: %s\n", opengl ? "OpenGL" : "NULL");
+  std::printf("diagram: %d elements, %d connectors with 2 bend points, %u top-level scene nodes\n",
+              columns * rows + 50, connectors, ctx.sceneManager->getRootSceneNode()->getChildren().size());
+  std::printf("build all nodes: %.1f ms wall, %.1f ms CPU\n", buildMs, cpuMs(c0, c1));
+  std::printf("memory of the nodes: %.1f MiB (RSS %.1f -> %.1f MiB)\n", (rssAfter - rssBefore) / 1024.0,
+              rssBefore / 1024.0, rssAfter / 1024.0);
+
+  const int frames = opengl ? 10 : 20;
+  device->run();
+  c0 = std::clock();
+  t = Clock::now();
+  for (int i = 0; i < frames; ++i) {
+    ctx.driver->beginScene(true, true, irr::video::SColor(255, 200, 200, 200));
+    ctx.sceneManager->drawAll();
+    ctx.driver->endScene();
+  }
+  c1 = std::clock();
+  std::printf("one frame: %.2f ms CPU, %.2f ms wall (mean of %d)\n", cpuMs(c0, c1) / frames, msSince(t) / frames,
+              frames);
+
+  const int picks = 20;
+  int hits = 0;
+  t = Clock::now();
+  for (int i = 0; i < picks; ++i) {
+    const PickHit hit = pickFiltered(ctx, d, irr::core::position2di(300 + 20 * i, 400));
+    hits += hit.code > 100 ? 1 : 0;
+  }
+  std::printf("one pick: %.2f ms (mean of %d, %d on objects)\n", msSince(t) / picks, picks, hits);
+
+  const int moves = 20;
+  t = Clock::now();
+  for (int i = 0; i < moves; ++i)
+    moveElementTo(d, chainRoot, vector3df(40.0f + 0.1f * float(i), 0, 0), &nodes);
+  std::printf("chain end moved to x %.2f\n", d.elementSlots[size_t(chainRoot + 49)]->position.X);
+  std::printf("move the root of a chain of 50 bound elements: %.3f ms (mean of %d)\n", msSince(t) / moves, moves);
+
+  t = Clock::now();
+  nodes.removeAllNodes();
+  std::printf("remove all nodes: %.1f ms\n", msSince(t));
+  return 0;
+}
