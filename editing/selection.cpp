@@ -5,6 +5,7 @@
 #include "editing/tools.h"
 #include "model/diagram_bindings.h"
 #include "model/diagram_scene.h"
+#include "model/nodes_diagram.h"
 #include "model/object_ids.h"
 
 namespace topo {
@@ -32,34 +33,33 @@ bool exists(Diagram& d, uint32_t code) {
   }
 }
 
-// Sets the record's selected flag and brings the scene in step. Building the nodes of a selected
-// element or connector applies the look and shows the element's handles, so the scene rebuilds
-// the object's nodes.
+// Sets the record's selected flag and the selection look in the scene (handles of an element,
+// the look on its mesh node, a connector's segments or a point's handle).
 void applyLook(Diagram& d, uint32_t code, bool on, DiagramScene* scene) {
-  const uint8_t flag = on ? 1 : 0;
+  DiagramNodes* nodes = dynamic_cast<DiagramNodes*>(scene);
+  const int32_t slot = objectSlot(code);
   switch (objectType(code)) {
     case ElementIdBase >> 24: {
-      Element* e = usedElement(d, objectSlot(code));
-      if (!e || e->selected == flag) return;
-      e->selected = flag;
-      if (scene) {
-        scene->elementRemoved(d, objectSlot(code));
-        scene->elementPlaced(d, objectSlot(code));
+      const Element* e = usedElement(d, slot);
+      if (!e) return;
+      const bool changed = e->selected != (on ? 1 : 0);
+      setElementSelected(d, slot, on, nodes);
+      if (!nodes && scene && changed) {
+        // Another scene shows the look when it builds a selected element's nodes.
+        scene->elementRemoved(d, slot);
+        scene->elementPlaced(d, slot);
       }
       return;
     }
     case ConnectorIdBase >> 24: {
-      Connector* c = liveConnector(d, objectSlot(code));
-      if (!c) return;
+      if (!liveConnector(d, slot)) return;
       if (isBendHandleId(code)) {
-        ConnectorPoint* p = pointOf(d, code);
-        if (!p || p->selected == flag) return;
-        p->selected = flag;
+        if (!pointOf(d, code)) return;
+        setPointSelected(d, slot, connectorPartIndex(code), on, nodes);
       } else {
-        if (c->selected == flag) return;
-        c->selected = flag;
+        setConnectorSelected(d, slot, on, nodes);
       }
-      if (scene) scene->connectorRebuilt(d, objectSlot(code));
+      if (!nodes && scene) scene->connectorRebuilt(d, slot);
       return;
     }
     default: return;

@@ -4,6 +4,7 @@
 #include "editing/tools.h"
 #include "model/diagram_scene.h"
 #include "model/object_ids.h"
+#include "model/pick.h"
 
 namespace topo {
 
@@ -19,34 +20,15 @@ PickSource& pickSource() {
   return source;
 }
 
-// Picks with the engine's ray from the main camera: the first visible node with a triangle
-// selector that the ray meets, and the point where it meets it.
+// Picks with the engine's ray from the main camera (model/pick.h): the first visible node with a
+// triangle selector, filtered by the active group.
 ScenePick enginePick(AppState& app, int x, int y) {
   ScenePick result;
   GraphicsContext* g = app.graphics.get();
-  if (!g || !g->sceneManager || !g->camera) return result;
-  irr::scene::ISceneCollisionManager* collisions = g->sceneManager->getSceneCollisionManager();
-  if (!collisions) return result;
-  const irr::core::line3df ray = collisions->getRayFromScreenCoordinates(irr::core::position2di(x, y), g->camera);
-  irr::core::vector3df point;
-  irr::core::triangle3df triangle;
-  irr::scene::ISceneNode* node = collisions->getSceneNodeAndCollisionPointFromRay(ray, point, triangle, 0, nullptr);
-  if (!node) return result;
-  result.point = point;
-  const uint32_t id = static_cast<uint32_t>(node->getID());
-  result.code = node->getID() < 0 ? 0 : static_cast<int64_t>(id);
-  // Elements and connectors outside the active group, and identifiers of free slots, are no object.
-  if (app.diagram && node->getID() > 100) {
-    Diagram& d = *app.diagram;
-    const uint32_t type = objectType(id);
-    if (type == (ElementIdBase >> 24)) {
-      const Element* e = usedElement(d, objectSlot(id));
-      if (!e || e->group != d.activeGroup) result.code = 0;
-    } else if (type == (ConnectorIdBase >> 24)) {
-      const Connector* c = liveConnector(d, objectSlot(id));
-      if (!c || c->group != d.activeGroup) result.code = 0;
-    }
-  }
+  if (!g || !g->sceneManager || !app.diagram) return result;
+  const PickHit hit = pickFiltered(*g, *app.diagram, irr::core::position2di(x, y));
+  result.code = hit.code;
+  result.point = hit.point;
   return result;
 }
 
