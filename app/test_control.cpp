@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <vector>
@@ -42,11 +43,12 @@ void TestControl::runCommand(const std::string& line) {
   GraphicsContext* g = app_.graphics.get();
   if (cmd == "state") {
     printf("@state mode=%d modal=%d interaction=%d quit=%d frames=%llu idle=%u sleep=%u "
-           "width=%u height=%u\n",
+           "width=%u height=%u extentX=%ld extentY=%ld\n",
            app_.mode, app_.modalState, app_.interactionState, app_.quitRequested,
            static_cast<unsigned long long>(app_.framesDrawn), app_.idleCounter, app_.lastSleepMs,
            g && g->driver ? g->driver->getScreenSize().Width : 0,
-           g && g->driver ? g->driver->getScreenSize().Height : 0);
+           g && g->driver ? g->driver->getScreenSize().Height : 0,
+           g ? std::lround(g->viewExtentX * 1000000.0) : 0L, g ? std::lround(g->viewExtentY * 1000000.0) : 0L);
   } else if (cmd == "close") {
     if (g && g->driver) {
       const video::SExposedVideoData& v = g->driver->getExposedVideoData();

@@ -8,6 +8,7 @@ class Topolumina;
 // Drives the running program from standard input, one command a line, for tests and for
 // scripted demonstrations. Answers go to standard output on lines starting with "@".
 //   state                       -> "@state mode=.. modal=.. interaction=.. quit=.. ..."
+//                                  (the view extents in millionths)
 //   close                       posts a real window-close request to the window
 //   mouse move|ldown|lup|rdown|rup X Y     a synthetic mouse event at (X, Y)
 //   wheel X Y AMOUNT            a synthetic wheel event

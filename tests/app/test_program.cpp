@@ -107,6 +107,22 @@ TEST(Program, CommandLineArgumentsChooseWhatOpens) {
   }
 }
 
+TEST(Program, ResizingShowsMoreOfTheSceneInsteadOfStretchingIt) {
+  ProgramDriver p(makeTempFolder("home"), {});
+  ASSERT_TRUE(p.waitState("modal", 4));
+  // A new diagram shows the "Default" preset: extents 0.5 by 0.3.
+  EXPECT_EQ(p.state("extentX"), 500000);
+  EXPECT_EQ(p.state("extentY"), 300000);
+  ASSERT_EQ(system("xdotool search --name '^Topolumina$' windowsize 512 350"), 0);
+  ASSERT_TRUE(p.waitState("width", 512));
+  EXPECT_TRUE(p.waitState("extentX", 250000));
+  EXPECT_EQ(p.state("extentY"), 150000);
+  ASSERT_EQ(system("xdotool search --name '^Topolumina$' windowsize 1024 700"), 0);
+  ASSERT_TRUE(p.waitState("width", 1024));
+  EXPECT_TRUE(p.waitState("extentX", 500000));
+  EXPECT_EQ(p.state("extentY"), 300000);
+}
+
 TEST(Program, IdlesAfterFiveSecondsAndWakesOnInput) {
   ProgramDriver p(makeTempFolder("home"), {});
   ASSERT_TRUE(p.waitState("modal", 4));
