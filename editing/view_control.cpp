@@ -41,7 +41,9 @@ float cameraYaw(const GraphicsContext& g) {
 void sphericalAngles(const vector3df& v, float& p, float& h) {
   const float r = v.getLength();
   p = r > 0.0f ? std::acos(irr::core::clamp(v.Y / r, -1.0f, 1.0f)) * kRadToDeg : 0.0f;
-  h = headingDegrees(v);
+  // The plain atan2: a direction straight along the z axis (x exactly 0, as the default camera
+  // looks) keeps its heading of +-90 degrees instead of jumping to 0 or 180.
+  h = std::atan2(v.Z, v.X) * kRadToDeg;
 }
 
 vector3df fromSpherical(float r, float p, float h) {

@@ -23,8 +23,8 @@ bool turnView(GraphicsContext& g, float dx, float dy);
 // with the limits of panning.
 bool zoomView(GraphicsContext& g, float wheel);
 
-// The spherical angles of v (p from the upward axis, h = atan2(z, x) with 180 for x = 0 and
-// z < 0, 0 for both 0), and back.
+// The spherical angles of v (p from the upward axis, h = atan2(z, x), 0 for a zero vector), and
+// back.
 void sphericalAngles(const irr::core::vector3df& v, float& p, float& h);
 irr::core::vector3df fromSpherical(float r, float p, float h);
 
