@@ -322,7 +322,10 @@ TEST_F(CommandsTest, DeleteTakesTheSelectionAwayInOneUndoableStep) {
   for (int32_t s : {a, b, c}) EXPECT_EQ(usedElement(diagram(), s), nullptr);
   EXPECT_EQ(liveConnector(diagram(), ab), nullptr);
   ASSERT_NE(liveConnector(diagram(), free), nullptr);
-  EXPECT_EQ(liveConnector(diagram(), free)->pointCount, 2);
+  const Connector* rest = liveConnector(diagram(), free);
+  ASSERT_EQ(rest->pointCount, 2);
+  EXPECT_TRUE(rest->points[0].position.equals({0, 0, 5})) << "the free ends stay";
+  EXPECT_TRUE(rest->points[1].position.equals({4, 0, 5})) << "the free ends stay";
   EXPECT_TRUE(selection().codes.empty());
   EXPECT_EQ(app.changeTracker->changeCount(), 1);
   EXPECT_EQ(app.changeTracker->changes[0]->kind, ChangeGroup);
