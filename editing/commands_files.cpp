@@ -1,5 +1,8 @@
 #include "editing/commands_files.h"
 
+#include <map>
+#include <memory>
+
 #include "editing/commands.h"
 #include "editing/commands_common.h"
 #include "editing/menus.h"
@@ -11,12 +14,28 @@ namespace topo {
 namespace {
 FileRequest gLastRequest;
 
-// Shows the file chooser for the request.
-// TODO(file chooser, ui/file_chooser.h): show the toolkit's modal file chooser here once it lands;
-// until then the request is answered with a message and nothing is left pending.
+std::map<const AppState*, std::unique_ptr<FileChooser>>& choosers() {
+  static std::map<const AppState*, std::unique_ptr<FileChooser>> table;
+  return table;
+}
+
+// Shows the file chooser for the request as the modal window.
 void openFileChooser(AppState& app, EditorHost& host, const FileRequest& request) {
-  (void)request;
-  showNotAvailable(app, host, "Choosing a file");
+  FileChooser& chooser = fileChooserOf(app);
+  bool shown = app.windowManager &&
+               (request.save ? chooser.chooseSaveFile(*app.windowManager, request.typeName, request.title,
+                                                      request.extension, "", host.now())
+                             : chooser.chooseOpenFile(*app.windowManager, request.typeName, request.title,
+                                                      {request.extension}, "", host.now()));
+  if (!shown) showError(app, host, "Error", "The file chooser could not be shown.");
+}
+
+// Acts on a choice that has ended.
+void settleChoice(AppState& app, EditorHost& host) {
+  FileChooser& chooser = fileChooserOf(app);
+  if (chooser.result() == FileChoice::Pending) return;
+  if (chooser.result() == FileChoice::Chosen) fileChosen(app, host, chooser.path());
+  else fileChoiceCancelled(app, host);
 }
 
 // After a failed open the user is always left with a usable empty diagram.
@@ -51,6 +70,45 @@ FileRequest fileRequestFor(int32_t commandId) {
 }
 
 const FileRequest& lastFileRequest() { return gLastRequest; }
+
+FileChooser& fileChooserOf(AppState& app) {
+  auto& slot = choosers()[&app];
+  if (!slot) slot = std::make_unique<FileChooser>();
+  return *slot;
+}
+
+void forgetFileChooser(const AppState& app) { choosers().erase(&app); }
+
+bool isFileChoiceState(int modalState) {
+  switch (modalState) {
+    case MODAL_CHOOSE_TEXTURE: case MODAL_SAVE_MESHGROUP_AS: case MODAL_OPEN_MESHGROUP:
+    case MODAL_OPEN_DIAGRAM: case MODAL_IMPORT_XML: case MODAL_SAVE_DIAGRAM_AS:
+    case MODAL_LOAD_CUSTOM_MESH: case MODAL_WEBGL_EXPORT: case MODAL_FLOOR_TEXTURE:
+    case MODAL_ELEVATION_TEXTURE: case MODAL_IP_DATA: case MODAL_DISCOVERY_FILE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool fileChooserClick(AppState& app, EditorHost& host, const UiHit& hit, bool doubleClick) {
+  if (!isFileChoiceState(app.modalState)) return false;
+  FileChooser& chooser = fileChooserOf(app);
+  if (!chooser.isPending()) return false;
+  bool used = chooser.handleClick(hit, doubleClick, host.now());
+  settleChoice(app, host);
+  return used;
+}
+
+bool fileChooserKey(AppState& app, EditorHost& host, int key, wchar_t character, bool control, bool shift,
+                    const char* clipboard) {
+  if (!isFileChoiceState(app.modalState)) return false;
+  FileChooser& chooser = fileChooserOf(app);
+  if (!chooser.isPending()) return false;
+  bool used = chooser.handleKey(key, character, control, shift, clipboard, host.now());
+  settleChoice(app, host);
+  return used;
+}
 
 void requestFile(AppState& app, EditorHost& host, const FileRequest& request) {
   if (request.modalState == MODAL_NONE) return;
@@ -130,16 +188,7 @@ void fileChosen(AppState& app, EditorHost& host, const std::string& path) {
 }
 
 void fileChoiceCancelled(AppState& app, EditorHost& host) {
-  switch (app.modalState) {
-    case MODAL_CHOOSE_TEXTURE: case MODAL_SAVE_MESHGROUP_AS: case MODAL_OPEN_MESHGROUP:
-    case MODAL_OPEN_DIAGRAM: case MODAL_IMPORT_XML: case MODAL_SAVE_DIAGRAM_AS:
-    case MODAL_LOAD_CUSTOM_MESH: case MODAL_WEBGL_EXPORT: case MODAL_FLOOR_TEXTURE:
-    case MODAL_ELEVATION_TEXTURE: case MODAL_IP_DATA: case MODAL_DISCOVERY_FILE:
-      finish(app, host);
-      return;
-    default:
-      return;
-  }
+  if (isFileChoiceState(app.modalState)) finish(app, host);
 }
 
 }  // namespace topo

@@ -4,6 +4,7 @@
 
 #include "editing/app_state.h"
 #include "editing/editor_host.h"
+#include "ui/file_chooser.h"
 
 // The file commands run in two steps: the file chooser (titles, filters and the modal state of
 // the pending operation come from the command), then fileChosen (editing/commands.h) does the
@@ -30,6 +31,21 @@ void requestFile(AppState& app, EditorHost& host, const FileRequest& request);
 
 // The last request made, for the chooser's owner and for tests.
 const FileRequest& lastFileRequest();
+
+// The file chooser of the application's diagram mode, shown as the modal window while a file
+// operation's modal state is set.
+// TODO(lead, editing/app_state.h): hold a `std::unique_ptr<FileChooser>` in AppState so this
+// accessor becomes `return *app.fileChooser;`. Until then the chooser lives in a table keyed by
+// the AppState, and forgetFileChooser drops an entry.
+FileChooser& fileChooserOf(AppState& app);
+void forgetFileChooser(const AppState& app);
+// True for the modal states that wait for a file choice (1, 2, 3, 5, 6, 7, 10, 16 to 20).
+bool isFileChoiceState(int modalState);
+// The modal handler hands the chooser every click and key press while isFileChoiceState: when
+// the choice ends, fileChosen or fileChoiceCancelled runs. True when the chooser took the event.
+bool fileChooserClick(AppState& app, EditorHost& host, const UiHit& hit, bool doubleClick);
+bool fileChooserKey(AppState& app, EditorHost& host, int key, wchar_t character, bool control,
+                    bool shift, const char* clipboard);
 
 // Saves the diagram to its file name (or asks for one, as "Save As..." does). A failed save is
 // reported with the reason.

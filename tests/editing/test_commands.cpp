@@ -164,15 +164,54 @@ TEST(FileRequests, CommandsAskForTheirFiles) {
   EXPECT_EQ(fileRequestFor(109).modalState, MODAL_NONE);
 }
 
-TEST_F(CommandsTest, OpenCommandsRequestAFileAndNeverLeaveAStateBehindWithoutAnAnswer) {
+TEST_F(CommandsTest, OpenCommandsShowTheChooserForTheirOperation) {
   for (int command : {102, 104, 106}) {
     app.modalState = MODAL_NONE;
     runMenuCommand(app, host, command);
-    EXPECT_EQ(lastFileRequest().modalState, fileRequestFor(command).modalState) << command;
-    // Either the chooser is shown for the operation, or a message (state 8) answers at once.
-    EXPECT_TRUE(app.modalState == fileRequestFor(command).modalState || app.modalState == MODAL_MESSAGE)
-        << command;
+    FileRequest r = fileRequestFor(command);
+    EXPECT_EQ(app.modalState, r.modalState) << command;
+    EXPECT_EQ(lastFileRequest().modalState, r.modalState) << command;
+    FileChooser& chooser = fileChooserOf(app);
+    EXPECT_TRUE(chooser.isPending()) << command;
+    EXPECT_EQ(app.windowManager->modal(), &chooser.window()) << command;
+    EXPECT_STREQ(chooser.window().title, r.title) << command;
+    EXPECT_EQ(chooser.kind(), r.save ? FileChooserKind::Save : FileChooserKind::Open) << command;
+    // Escape cancels: no modal state, nothing opened, no message.
+    EXPECT_TRUE(fileChooserKey(app, host, kKeyEscape, 0, false, false, nullptr)) << command;
+    EXPECT_EQ(app.modalState, MODAL_NONE) << command;
+    EXPECT_EQ(app.windowManager->modal(), nullptr) << command;
   }
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(host.openedPaths.empty());
+}
+
+TEST_F(CommandsTest, ADiagramChosenInTheChooserIsOpened) {
+  std::string folder = tempFolder();
+  std::ofstream(folder + "/net.t2d") << "x";
+  runMenuCommand(app, host, 102);
+  FileChooser& chooser = fileChooserOf(app);
+  ASSERT_TRUE(chooser.enterFolder(folder));
+  chooser.setName("net.t2d");
+  EXPECT_TRUE(fileChooserKey(app, host, KEY_CODE_RETURN, L'\r', false, false, nullptr));
+  ASSERT_EQ(host.openedPaths.size(), 1u);
+  EXPECT_EQ(host.openedPaths[0], folder + "/net.t2d");
+  EXPECT_EQ(app.modalState, MODAL_NONE);
+  // Keys after the choice are not the chooser's any more.
+  EXPECT_FALSE(fileChooserKey(app, host, KEY_CODE_RETURN, L'\r', false, false, nullptr));
+  EXPECT_EQ(host.openedPaths.size(), 1u);
+}
+
+TEST_F(CommandsTest, SaveAsThroughTheChooserWritesTheDiagram) {
+  std::string folder = tempFolder();
+  runMenuCommand(app, host, 106);
+  FileChooser& chooser = fileChooserOf(app);
+  ASSERT_TRUE(chooser.enterFolder(folder));
+  chooser.setName("plan");
+  EXPECT_TRUE(fileChooserKey(app, host, KEY_CODE_RETURN, L'\r', false, false, nullptr));
+  EXPECT_TRUE(fileExists(folder + "/plan.t2d"));
+  EXPECT_EQ(diagram().fileName, folder + "/plan.t2d");
+  EXPECT_EQ(app.modalState, MODAL_NONE);
+  EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(CommandsTest, OpenDiagramChosenOpensIt) {

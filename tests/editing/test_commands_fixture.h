@@ -12,6 +12,7 @@
 
 #include "editing/app_state.h"
 #include "editing/commands.h"
+#include "editing/commands_files.h"
 #include "editing/editor_host.h"
 #include "editing/selection.h"
 #include "editing/settings_windows.h"
@@ -105,6 +106,7 @@ class CommandsTest : public ::testing::Test {
   }
   ~CommandsTest() override {
     forgetToolState(app);
+    forgetFileChooser(app);
     app.extraWindows.closeAllObjectWindows();
     app.windowManager.reset();
     app.diagram.reset();
