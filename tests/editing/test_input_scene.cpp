@@ -1,0 +1,261 @@
+// The diagram mode with a real scene: the element and connector nodes, the floor and the engine's
+// ray picking (NULL driver, no window). Synthetic events at the screen points where objects are
+// drawn place, select, grab, link and bend, and the records and the nodes must follow.
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "editing/app_state.h"
+#include "editing/commands.h"
+#include "editing/diagram_input.h"
+#include "editing/editor_host.h"
+#include "editing/selection.h"
+#include "editing/settings_windows.h"
+#include "editing/tools.h"
+#include "history/change_tracker.h"
+#include "meshes/mesh_group_library.h"
+#include "meshes/predefined_library.h"
+#include "model/diagram_connectors.h"
+#include "model/diagram_elements.h"
+#include "model/invariants.h"
+#include "model/mesh_catalog.h"
+#include "model/nodes_diagram.h"
+#include "model/nodes_library.h"
+#include "model/object_ids.h"
+#include "model/pick.h"
+#include "scene/camera.h"
+#include "scene/terrain.h"
+
+using irr::core::vector3df;
+
+namespace topo {
+namespace {
+
+class Host : public EditorHost {
+ public:
+  bool createBasicDiagram(int) override { return false; }
+  bool openDiagramFile(const std::string&) override { return false; }
+  void showMessageBox(const char*, const char*, const char*, bool) override {}
+  void showMessageBox2(const char*, const char*, const char*, bool) override {}
+  void showModalWindow(int) override {}
+  void closeModalWindow() override {}
+  uint64_t now() const override { return time; }
+  uint64_t time = 1000;
+};
+
+class InputSceneTest : public ::testing::Test {
+ protected:
+  InputSceneTest() {
+    irr::SIrrlichtCreationParameters p;
+    p.DriverType = irr::video::EDT_NULL;
+    p.LoggingLevel = irr::ELL_NONE;
+    p.WindowSize = irr::core::dimension2du(1024, 700);
+    app.graphics = std::make_unique<GraphicsContext>();
+    GraphicsContext& g = *app.graphics;
+    g.device = irr::createDeviceEx(p);
+    g.driver = g.device->getVideoDriver();
+    g.sceneManager = g.device->getSceneManager();
+    resetScene(g);
+    placeCamera(g, vector3df(0, 8, -12), vector3df(0, 0, 0));
+    app.installPath = TOPO_DATA_DIR;
+    app.meshLibrary = std::make_unique<MeshGroupLibrary>(&g);
+    g.meshLibrary = app.meshLibrary.get();
+    std::string error;
+    EXPECT_TRUE(app.meshLibrary->loadGlobalGroups(app.installPath, error)) << error;
+    EXPECT_TRUE(loadPredefinedMeshGroup(*app.meshLibrary, app.installPath, 2));
+    source = std::make_unique<MeshLibraryNodeSource>(*app.meshLibrary);
+    nodes = std::make_unique<DiagramNodes>(g, *source);
+    app.scene = nodes.get();
+    app.windowManager = std::make_unique<WindowManager>();
+    app.diagram = std::make_unique<Diagram>();
+    app.changeTracker = std::make_unique<ChangeTracker>();
+    app.mode = 1;
+    app.settings.freezeMouseWhileMove = 0;
+    buildSettingsWindows(app);
+    buildDiagramMenus(app);
+    EXPECT_NE(buildTerrain(g, app.diagram->floor), nullptr);
+    auto& groups = app.windowManager->meshCatalog.groups;
+    CatalogGroup cg;
+    for (int m = 0; m < app.meshLibrary->meshCount(0); ++m) cg.meshes.push_back(CatalogMesh{"mesh", nullptr});
+    groups.push_back(cg);
+    frame();
+  }
+  ~InputSceneTest() override {
+    forgetToolState(app);
+    app.scene = nullptr;
+    nodes.reset();
+    app.extraWindows.closeAllObjectWindows();
+    app.windowManager.reset();
+    app.diagram.reset();
+    app.meshLibrary.reset();
+    app.graphics->device->drop();
+    app.graphics.reset();
+  }
+
+  // One frame of the scene: the camera takes its view for projecting points and casting rays.
+  void frame() {
+    app.graphics->driver->beginScene(true, true, irr::video::SColor(255, 192, 192, 255));
+    app.graphics->sceneManager->drawAll();
+    app.graphics->driver->endScene();
+  }
+  irr::core::position2di screenOf(const vector3df& p) {
+    return app.graphics->sceneManager->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(
+        p, app.graphics->camera);
+  }
+  void send(irr::EMOUSE_INPUT_EVENT kind, irr::core::position2di at) {
+    irr::SEvent e{};
+    e.EventType = irr::EET_MOUSE_INPUT_EVENT;
+    e.MouseInput.Event = kind;
+    e.MouseInput.X = at.X;
+    e.MouseInput.Y = at.Y;
+    diagramModeEvent(app, host, e);
+  }
+  void press(irr::core::position2di at) { send(irr::EMIE_LMOUSE_PRESSED_DOWN, at); }
+  void move(irr::core::position2di at) { send(irr::EMIE_MOUSE_MOVED, at); }
+  void release(irr::core::position2di at) { send(irr::EMIE_LMOUSE_LEFT_UP, at); }
+  void key(irr::EKEY_CODE code) {
+    irr::SEvent e{};
+    e.EventType = irr::EET_KEY_INPUT_EVENT;
+    e.KeyInput.Key = code;
+    e.KeyInput.PressedDown = true;
+    diagramModeEvent(app, host, e);
+  }
+  // The middle of an element's box in the world, where a click finds its body.
+  vector3df middleOf(int32_t slot) {
+    const Element& e = *app.diagram->elementSlots[slot];
+    const vector3df mid = (e.boxMin + e.boxMax) * 0.5f;
+    return e.position + vector3df(mid.X * e.scale.X, mid.Y * e.scale.Y, mid.Z * e.scale.Z);
+  }
+  // A device placed the way the user does it: from the mesh panel onto the floor point `at`.
+  int32_t placeFromPanel(const vector3df& at) {
+    if (app.windowManager->meshPanel.expandedGroup != 0) {
+      press({50, 60});
+      release({50, 60});
+    }
+    press({30, 56 + 25 + 10});
+    EXPECT_EQ(app.interactionState, STATE_PLACING);
+    move(screenOf(at));
+    release(screenOf(at));
+    int32_t last = -1;
+    for (int32_t i = 0; i < app.diagram->elementSlotCount(); ++i)
+      if (app.diagram->elementSlots[i]->used) last = i;
+    return last;
+  }
+  void expectInvariants() {
+    std::string why;
+    EXPECT_TRUE(checkDiagramInvariants(*app.diagram, &why)) << why;
+  }
+
+  AppState app;
+  Host host;
+  std::unique_ptr<MeshLibraryNodeSource> source;
+  std::unique_ptr<DiagramNodes> nodes;
+};
+
+TEST_F(InputSceneTest, APlacedDeviceRestsOnTheFloorWhereThePointerIs) {
+  const int32_t a = placeFromPanel(vector3df(2, 0, 1));
+  ASSERT_GE(a, 0);
+  const Element& e = *app.diagram->elementSlots[a];
+  EXPECT_NEAR(e.position.X, 2.0f, 0.05f);
+  EXPECT_NEAR(e.position.Z, 1.0f, 0.05f);
+  EXPECT_NEAR(e.position.Y + e.boxMin.Y * e.scale.Y, 0.01f, 1e-3f);
+  ASSERT_NE(nodes->findNode(elementId(a)), nullptr);
+  EXPECT_TRUE(nodes->findNode(elementId(a))->getPosition().equals(e.position));
+  // The preview is gone and was never pickable: a click there finds the element itself.
+  EXPECT_EQ(toolStateOf(app).placingNode, nullptr);
+  const PickHit hit = pickFiltered(*app.graphics, *app.diagram, screenOf(middleOf(a)));
+  EXPECT_EQ(objectType(static_cast<uint32_t>(hit.code)), 0x01u);
+  EXPECT_EQ(objectSlot(static_cast<uint32_t>(hit.code)), a);
+  expectInvariants();
+}
+
+TEST_F(InputSceneTest, ClickingSelectsWithTheLookAndHandlesAndTheFloorClearsIt) {
+  const int32_t a = placeFromPanel(vector3df(0, 0, 0));
+  ASSERT_GE(a, 0);
+  press(screenOf(middleOf(a)));
+  release(screenOf(middleOf(a)));
+  ASSERT_TRUE(isSelected(selectionOf(app), elementId(a)));
+  irr::scene::ISceneNode* mesh = nodes->findNode(elementId(a));
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->getMaterial(0).MaterialType, irr::video::EMT_LIGHTMAP);
+  irr::scene::ISceneNode* handle = nodes->findNode(elementPartId(a, PartRotateHandle));
+  ASSERT_NE(handle, nullptr);
+  EXPECT_TRUE(handle->isVisible());
+  const irr::core::position2di floor = screenOf(vector3df(-4, 0, 3));
+  press(floor);
+  release(floor);
+  EXPECT_TRUE(selectionOf(app).codes.empty());
+  EXPECT_EQ(mesh->getMaterial(0).MaterialType, irr::video::EMT_SOLID);
+  EXPECT_FALSE(handle->isVisible());
+}
+
+TEST_F(InputSceneTest, GrabbedDeviceFollowsTheFloorUnderThePointerNotItself) {
+  const int32_t a = placeFromPanel(vector3df(0, 0, 0));
+  ASSERT_GE(a, 0);
+  const Element& e = *app.diagram->elementSlots[a];
+  press(screenOf(middleOf(a)));
+  ASSERT_EQ(app.interactionState, STATE_MOVE);
+  // Small steps as a real pointer makes; each lands on the floor under the pointer.
+  for (int i = 1; i <= 3; ++i) {
+    move(screenOf(vector3df(i * 1.0f, 0, i * 0.5f)));
+    EXPECT_NEAR(e.position.X, i * 1.0f, 0.05f);
+    EXPECT_NEAR(e.position.Z, i * 0.5f, 0.05f);
+    EXPECT_NEAR(e.position.Y + e.boxMin.Y * e.scale.Y, 0.0f, 1e-3f);
+  }
+  release(screenOf(vector3df(3, 0, 1.5f)));
+  EXPECT_TRUE(nodes->findNode(elementId(a))->getPosition().equals(e.position));
+  ASSERT_TRUE(app.changeTracker->undo(*app.diagram, app.meshLibrary.get(), app.scene));
+  EXPECT_NEAR(e.position.X, 0.0f, 0.05f);
+  EXPECT_TRUE(nodes->findNode(elementId(a))->getPosition().equals(e.position));
+}
+
+TEST_F(InputSceneTest, ConnectorToTheFloorThenABendOnItsSegment) {
+  const int32_t a = placeFromPanel(vector3df(-2, 0, 0));
+  ASSERT_GE(a, 0);
+  key(irr::KEY_F3);
+  press(screenOf(middleOf(a)));
+  ASSERT_EQ(app.interactionState, STATE_DRAWING_CONNECTOR);
+  const vector3df end(3, 0, 2);
+  move(screenOf(end));
+  EXPECT_NE(toolStateOf(app).previewNode, nullptr);
+  release(screenOf(end));
+  EXPECT_EQ(toolStateOf(app).previewNode, nullptr);
+  ASSERT_TRUE(app.diagram->connectorSlots[0]->live);
+  const Connector& c = *app.diagram->connectorSlots[0];
+  EXPECT_EQ(c.end1, app.diagram->elementSlots[a].get());
+  ASSERT_EQ(c.pointCount, 1);
+  EXPECT_NEAR(c.points[0].position.X, 3.0f, 0.05f);
+  ASSERT_NE(nodes->findNode(segmentId(0, 0)), nullptr);
+  expectInvariants();
+
+  // The middle of the segment, seen from the camera, lies on the connector: F7 bends it there.
+  const vector3df start = hookWorldPosition(*c.end1, c.hook1);
+  const vector3df middle = start + (c.points[0].position - start) * 0.5f;
+  key(irr::KEY_F7);
+  press(screenOf(middle));
+  ASSERT_EQ(c.pointCount, 2);
+  EXPECT_TRUE(c.points[0].position.getDistanceFrom(middle) < 0.3f);
+  EXPECT_EQ(app.interactionState, STATE_MOVE);
+  release(screenOf(middle));
+  ASSERT_NE(nodes->findNode(bendHandleId(0, 0)), nullptr);
+  expectInvariants();
+}
+
+TEST_F(InputSceneTest, RubberBandAroundADeviceSelectsIt) {
+  const int32_t a = placeFromPanel(vector3df(0, 0, 0));
+  const int32_t b = placeFromPanel(vector3df(5, 0, 0));
+  ASSERT_GE(b, 0);
+  const irr::core::position2di m = screenOf(middleOf(a));
+  key(irr::KEY_F2);
+  press({m.X - 12, m.Y - 12});
+  release({m.X + 12, m.Y + 12});
+  EXPECT_EQ(selectionOf(app).codes, std::vector<uint32_t>{elementId(a)});
+  EXPECT_TRUE(app.diagram->elementSlots[a]->selected);
+  EXPECT_FALSE(app.diagram->elementSlots[b]->selected);
+}
+
+}  // namespace
+}  // namespace topo
