@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,7 +21,9 @@ class ChooserFolder : public ::testing::Test {
   void SetUp() override {
     char t[] = "/tmp/topo-chooser-XXXXXX";
     ASSERT_NE(mkdtemp(t), nullptr);
-    root = t;
+    char canonical[PATH_MAX];
+    ASSERT_NE(realpath(t, canonical), nullptr);  // the chooser shows folders without links
+    root = canonical;
     for (const char* f : {"a.t2d", "B.T2D", "notes.txt", "pic.png", "mesh.t2m", ".hidden.t2d"})
       touch(root + "/" + f);
     for (const char* d : {"sub", "Zed"}) ASSERT_EQ(mkdir((root + "/" + d).c_str(), 0700), 0);
