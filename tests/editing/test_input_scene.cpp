@@ -198,12 +198,13 @@ TEST_F(InputSceneTest, GrabbedDeviceFollowsTheFloorUnderThePointerNotItself) {
   const Element& e = *app.diagram->elementSlots[a];
   press(screenOf(middleOf(a)));
   ASSERT_EQ(app.interactionState, STATE_MOVE);
-  // Small steps as a real pointer makes; each lands on the floor under the pointer.
-  for (int i = 1; i <= 3; ++i) {
-    move(screenOf(vector3df(i * 1.0f, 0, i * 0.5f)));
-    EXPECT_NEAR(e.position.X, i * 1.0f, 0.05f);
-    EXPECT_NEAR(e.position.Z, i * 0.5f, 0.05f);
-    EXPECT_NEAR(e.position.Y + e.boxMin.Y * e.scale.Y, 0.0f, 1e-3f);
+  // Small steps as a real pointer makes, each with the device itself under the pointer: the
+  // device lands on the floor beneath, never on its own top.
+  for (int i = 1; i <= 30; ++i) {
+    move(screenOf(vector3df(i * 0.1f, 0, i * 0.05f)));
+    EXPECT_NEAR(e.position.X, i * 0.1f, 0.05f);
+    EXPECT_NEAR(e.position.Z, i * 0.05f, 0.05f);
+    ASSERT_NEAR(e.position.Y + e.boxMin.Y * e.scale.Y, 0.0f, 1e-3f) << "step " << i;
   }
   release(screenOf(vector3df(3, 0, 1.5f)));
   EXPECT_TRUE(nodes->findNode(elementId(a))->getPosition().equals(e.position));
