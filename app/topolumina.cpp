@@ -1,13 +1,21 @@
 #include "app/topolumina.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/lighting_window.h"
+#include "editing/lighting_window.h"
 #include "app/resources.h"
 #include "app/test_control.h"
+#include "editing/commands.h"
+#include "editing/commands_files.h"
+#include "editing/diagram_input.h"
+#include "files/diagram_file.h"
 #include "history/change_tracker.h"
+#include "model/nodes_diagram.h"
+#include "model/nodes_library.h"
+#include "scene/terrain.h"
 #include "platform/network.h"
 #include "platform/paths.h"
 #include "platform/ticks.h"
@@ -45,6 +53,10 @@ Topolumina::Topolumina(const StartOptions& options) {
 }
 
 void Topolumina::releaseGraphics() {
+  scene = nullptr;
+  if (nodes_) nodes_->removeAllNodes();
+  nodes_.reset();
+  nodeSource_.reset();
   meshLibrary.reset();
   if (graphics && graphics->device) graphics->device->drop();
   graphics.reset();
@@ -120,6 +132,10 @@ void Topolumina::startUp(const StartOptions& options) {
   g.meshLibrary = meshLibrary.get();
   std::string meshError;
   if (!meshLibrary->loadGlobalGroups(installPath, meshError)) throw std::runtime_error(meshError);
+  // The scene side of every diagram: element and connector nodes made from the library's shapes.
+  nodeSource_ = std::make_unique<MeshLibraryNodeSource>(*meshLibrary);
+  nodes_ = std::make_unique<DiagramNodes>(g, *nodeSource_);
+  scene = nodes_.get();
 
   // 10. Discovery, import and routing-area fields start clear; the fixed windows are built.
   discoveryState = 0;
@@ -214,10 +230,13 @@ void Topolumina::refreshMeshCatalog() {
 bool Topolumina::createBasicDiagram(int type) {
   if (!graphics) return false;
   if (changeTracker) changeTracker->clearHistory();
+  if (nodes_) nodes_->removeAllNodes();
   diagram = std::make_unique<Diagram>();
+  floorImage = CustomFloorImage();
   meshLibrary->clearGroups();
   resetScene(*graphics);
   windowManager->reset();
+  buildDiagramMenus(*this);
   mode = 1;
 
   // The shape libraries each kind of diagram starts with; every one that fails makes the
@@ -240,13 +259,76 @@ bool Topolumina::createBasicDiagram(int type) {
   windowManager->selectToolbarCommand(176);
   modalState = MODAL_NONE;
   applyCameraPreset(*graphics, 0);
+  setTerrain(*diagram, graphics.get(), 0, 1, 100, 25.f, 25.f, 50.f, 50.f, 5.f, 0);
   applyLights(*graphics, *diagram);
   return ok;
 }
 
 bool Topolumina::openDiagramFile(const std::string& path) {
-  (void)path;
-  return false;
+  if (!graphics) return false;
+  // Steps 1 to 3 of a new document, then the file.
+  if (changeTracker) changeTracker->clearHistory();
+  if (nodes_) nodes_->removeAllNodes();
+  diagram = std::make_unique<Diagram>();
+  floorImage = CustomFloorImage();
+  meshLibrary->clearGroups();
+  resetScene(*graphics);
+  windowManager->reset();
+  buildDiagramMenus(*this);
+  mode = 1;
+
+  DiagramFileContext context;
+  context.meshes = meshLibrary.get();
+  context.floorImage = &floorImage;
+  context.graphics = graphics.get();
+  bool read = loadDiagram(*diagram, path, context);
+  refreshMeshCatalog();
+  if (!read) return false;
+
+  buildReadDiagramScene();
+  interactionState = 0;
+  grabMoveDefault = 1;
+  windowManager->selectToolbarCommand(176);
+  modalState = MODAL_NONE;
+  applyCameraPreset(*graphics, 0);
+  return true;
+}
+
+void Topolumina::drawLoadingFrame(int index) {
+  static const char* kTexts[3] = {"Please wait while we load the Diagrams.",
+                                  "Please wait while we load the Diagrams..",
+                                  "Please wait while we load the Diagrams..."};
+  GraphicsContext& g = *graphics;
+  g.driver->beginScene(true, true, video::SColor(kBackground));
+  g.sceneManager->drawAll();
+  uint32_t t = g.device->getTimer()->getRealTime();
+  g.frameDelta = t - g.lastFrameTime;
+  g.lastFrameTime = t;
+  core::recti box(10, 10, 400, 30);
+  g.driver->draw2DRectangle(box, video::SColor(255, 200, 220, 255), video::SColor(255, 200, 220, 255),
+                            video::SColor(255, 140, 180, 240), video::SColor(255, 140, 180, 240));
+  g.driver->draw2DRectangleOutline(box, video::SColor(255, 128, 128, 128));
+  if (gui::IGUIFont* font = g.fonts[FONT_COURIER]) {
+    core::stringw text(kTexts[(index / 50) % 3]);
+    font->draw(text, core::recti(16, 12, 400, 30), video::SColor(255, 0, 0, 0));
+  }
+  g.driver->endScene();
+}
+
+void Topolumina::buildReadDiagramScene() {
+  GraphicsContext& g = *graphics;
+  Diagram& d = *diagram;
+  buildTerrain(g, d.floor);
+  // Nodes in the order elements, connectors, with a progress frame every 50 of each.
+  for (int32_t i = 0; i < d.elementSlotCount(); ++i) {
+    if (usedElement(d, i)) nodes_->buildElementNodes(d, i);
+    if (i % 50 == 0) drawLoadingFrame(i);
+  }
+  for (int32_t i = 0; i < d.connectorSlotCount(); ++i) {
+    if (liveConnector(d, i)) nodes_->buildConnectorNodes(d, i);
+    if (i % 50 == 0) drawLoadingFrame(i);
+  }
+  applyLights(g, d);
 }
 
 void Topolumina::showMessageBox(const char* title, const char* text, const char* button, bool error) {
@@ -279,8 +361,15 @@ bool Topolumina::OnEvent(const SEvent& event) {
 bool Topolumina::handleModal(const SEvent& event) {
   GraphicsContext* g = graphics.get();
   UiHit hit;
+  bool choosing = isFileChoiceState(modalState);
   if (event.EventType == EET_KEY_INPUT_EVENT) {
     if (!event.KeyInput.PressedDown) return false;
+    if (choosing) {
+      const char* clip = nullptr;
+      if (g && g->device && g->device->getOSOperator()) clip = g->device->getOSOperator()->getTextFromClipboard();
+      return fileChooserKey(*this, *this, event.KeyInput.Key, event.KeyInput.Char, event.KeyInput.Control,
+                            event.KeyInput.Shift, clip);
+    }
     return windowManager->routeKey(g, event.KeyInput.Key, event.KeyInput.Char,
                                    event.KeyInput.Control, event.KeyInput.Shift, hit);
   }
@@ -289,7 +378,9 @@ bool Topolumina::handleModal(const SEvent& event) {
   if (m.Event == EMIE_MOUSE_MOVED) {
     windowManager->routeMove(m.X, m.Y, now());
   } else if (m.Event == EMIE_LMOUSE_PRESSED_DOWN || m.Event == EMIE_LMOUSE_DOUBLE_CLICK) {
-    if (windowManager->routeClick(g, m.X, m.Y, now(), hit)) modalWindowClick(hit);
+    if (!windowManager->routeClick(g, m.X, m.Y, now(), hit)) return false;
+    if (choosing) fileChooserClick(*this, *this, hit, m.Event == EMIE_LMOUSE_DOUBLE_CLICK);
+    else modalWindowClick(hit);
   }
   return false;
 }
@@ -304,6 +395,12 @@ void Topolumina::modalWindowClick(const UiHit& hit) {
       closeModalWindow();
       modalState = MODAL_NONE;
     }
+    return;
+  }
+  int32_t ownIds[] = {fixedWindowId(WIN_NEW_DIAGRAM), fixedWindowId(WIN_MESSAGE), fixedWindowId(WIN_QUIT),
+                      fixedWindowId(WIN_PREFERENCES)};
+  if (std::find(std::begin(ownIds), std::end(ownIds), w.id) == std::end(ownIds)) {
+    modalWindowEvent(*this, *this, hit);
     return;
   }
   if (hit.code != HIT_WINDOW) return;
@@ -349,43 +446,9 @@ void Topolumina::modalWindowClick(const UiHit& hit) {
   }
 }
 
-void Topolumina::windowClick(const UiHit& hit) {
-  if (!hit.window) return;
-  Window& w = *hit.window;
-  if (hit.code == HIT_CLOSE_BOX) {
-    windowManager->closeWindow(w);
-    return;
-  }
-  if (hit.code != HIT_WINDOW) return;
-  if (w.id == fixedWindowId(WIN_LIGHTING) && diagram) {
-    LightingChange c = handleLightingWidget(w, *diagram, focusedWidgetId(w));
-    if (c.rebuild) {
-      uint64_t opened = w.openTime;
-      showLightingWindow(w, *diagram);
-      w.openTime = opened;
-    }
-    if (c.apply) applyLights(*graphics, *diagram);
-  }
-}
-
 bool Topolumina::handleDiagramMode(const SEvent& event) {
   if (interactionState == kAutoView) return handleAutoView(event);
-  UiHit hit;
-  if (event.EventType == EET_KEY_INPUT_EVENT) {
-    if (!event.KeyInput.PressedDown) return false;
-    bool used = windowManager->routeKey(graphics.get(), event.KeyInput.Key, event.KeyInput.Char,
-                                        event.KeyInput.Control, event.KeyInput.Shift, hit);
-    if (used) windowClick(hit);
-    return used;
-  }
-  if (event.EventType != EET_MOUSE_INPUT_EVENT) return false;
-  const SEvent::SMouseInput& m = event.MouseInput;
-  if (m.Event == EMIE_MOUSE_MOVED) {
-    windowManager->routeMove(m.X, m.Y, now());
-  } else if (m.Event == EMIE_LMOUSE_PRESSED_DOWN) {
-    if (windowManager->routeClick(graphics.get(), m.X, m.Y, now(), hit)) windowClick(hit);
-  }
-  return false;
+  return diagramModeEvent(*this, *this, event);
 }
 
 void Topolumina::endAutoView() {
@@ -458,6 +521,7 @@ bool Topolumina::frame() {
   handleResize();
 
   throttle(g.device->getTimer()->getRealTime());
+  if (mode == 1 && modalState == MODAL_NONE && interactionState != kAutoView) diagramModeFrame(*this, *this, now());
   drawFrame();
 
   eventSeen = 0;

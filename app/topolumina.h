@@ -12,6 +12,8 @@
 namespace topo {
 
 class TestControl;
+class DiagramNodes;
+class MeshLibraryNodeSource;
 
 // What the user can start the program with.
 struct StartOptions {
@@ -62,12 +64,15 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   void refreshMeshCatalog();
   void releaseGraphics();
   void modalWindowClick(const UiHit& hit);
-  void windowClick(const UiHit& hit);
+  void buildReadDiagramScene();
+  void drawLoadingFrame(int index);
 
   uint32_t lastTime_ = 0;
   int lastWidth_ = 0, lastHeight_ = 0;
   int autoViewAnchorX_ = 0, autoViewAnchorY_ = 0;
   std::unique_ptr<TestControl> control_;
+  std::unique_ptr<MeshLibraryNodeSource> nodeSource_;
+  std::unique_ptr<DiagramNodes> nodes_;
   bool loopStarted_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editing/settings.h"
+#include "files/diagram_file.h"
 #include "meshes/mesh_group_library.h"
 #include "model/diagram.h"
 #include "model/graphics_context.h"
@@ -50,6 +51,7 @@ struct AppState {
   DiagramScene* scene = nullptr;  // the engine side of the diagram; null without a device
   std::unique_ptr<WindowManager> windowManager;
   std::unique_ptr<ChangeTracker> changeTracker;
+  CustomFloorImage floorImage;  // the user-chosen floor picture the diagram file carries
 
   int mode = 0;  // 0 no document, 1 diagram, 2 mesh-group editor
   int interactionState = 0;

@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
-// The compressed streams of the printed page: zlib-format deflate data (fixed Huffman codes,
-// LZ77 matches) for the PDF's FlateDecode image and the PNG's IDAT chunk, and the CRC-32 that
-// PNG chunks carry. Written here so the printing code needs nothing but the C++ library.
+// The compressed streams of the printed page, through zlib: the PDF's FlateDecode image and the
+// PNG's IDAT chunk, and the CRC-32 that PNG chunks carry.
 namespace topo::print {
 
-// A complete zlib stream (header, one final deflate block, Adler-32) of the bytes.
+// A complete zlib stream of the bytes (empty when zlib fails).
 std::vector<uint8_t> zlibCompress(const uint8_t* data, size_t size);
 
 // CRC-32 (the polynomial of PNG and zip), continuing from `crc` (0 to start).

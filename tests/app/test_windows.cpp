@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/fixed_windows.h"
-#include "app/lighting_window.h"
+#include "editing/lighting_window.h"
 #include "model/diagram.h"
 #include "model/graphics_context.h"
 #include "ui/window.h"

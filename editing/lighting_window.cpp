@@ -1,9 +1,10 @@
-#include "app/lighting_window.h"
+#include "editing/lighting_window.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/fixed_windows.h"
+#include "editing/app_state.h"
+#include "scene/lights.h"
 
 namespace topo {
 
@@ -147,6 +148,33 @@ LightingChange handleLightingWidget(const Window& w, Diagram& d, uint16_t id) {
     c.apply = true;
   }
   return c;
+}
+
+void openLightingWindow(AppState& app, uint64_t now) {
+  if (!app.diagram || !app.windowManager) return;
+  Window& w = app.fixedWindows[WIN_LIGHTING];
+  showLightingWindow(w, *app.diagram);
+  app.windowManager->openWindow(w, now);
+}
+
+void lightingWindowEvent(AppState& app, const UiHit& hit) {
+  if (!hit.window || !app.diagram || !app.windowManager) return;
+  Window& w = *hit.window;
+  if (hit.code == HIT_CLOSE_BOX) {
+    app.windowManager->closeWindow(w);
+    return;
+  }
+  if (hit.code != HIT_WINDOW) return;
+  LightingChange c = handleLightingWidget(w, *app.diagram, focusedWidgetId(w));
+  if (c.rebuild) {
+    // Laid out again in place: the window stays open and keeps its fade-in time.
+    uint64_t opened = w.openTime;
+    WindowManager* owner = w.owner;
+    showLightingWindow(w, *app.diagram);
+    w.openTime = opened;
+    if (owner && !owner->isOpen(w)) owner->openWindow(w, opened);
+  }
+  if (c.apply && app.graphics) applyLights(*app.graphics, *app.diagram);
 }
 
 }  // namespace topo
