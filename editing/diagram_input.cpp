@@ -108,6 +108,8 @@ bool diagramModeEvent(AppState& app, EditorHost& host, const irr::SEvent& event)
     case irr::EMIE_LMOUSE_PRESSED_DOWN: {
       UiHit hit;
       if (wm.routeClick(app.graphics.get(), m.X, m.Y, now, hit)) {
+        app.lastMouseX = m.X;  // a window drag measures from here
+        app.lastMouseY = m.Y;
         userInterfaceHit(app, host, hit);
         return false;
       }

@@ -651,6 +651,58 @@ TEST_F(ToolsTest, RightClickOnAnElementSelectsItAndOpensItsMenu) {
   EXPECT_EQ(app.interactionState, STATE_IDLE);
 }
 
+// ---- toolbar states and windows ----
+
+TEST_F(ToolsTest, HeldToolbarButtonsReturnToTheArmedTool) {
+  key(irr::KEY_F4);  // lightning connector armed
+  ASSERT_EQ(app.interactionState, STATE_CONNECTOR_ARMED);
+  struct Case {
+    const char* what;
+    int x;       // the toolbar group's picture
+    int held;    // the state while the button is down
+  };
+  const Case cases[] = {
+      {"Undo", 24 * 9 + 17, STATE_UNDO_HELD},
+      {"Redo", 24 * 10 + 17, STATE_REDO_HELD},
+      {"Show/Hide Hooks", 24 * 13 + 17, STATE_TOGGLE_HELD},
+      {"Copy", 24 * 6 + 17, STATE_COPY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    press(c.x, 33);
+    EXPECT_EQ(app.interactionState, c.held);
+    release(c.x, 33);
+    const WindowManager& wm = *app.windowManager;
+    ASSERT_GE(wm.activeGroup[0], 0);
+    const ToolbarGroup& g = wm.toolbar[wm.activeGroup[0]];
+    if (c.held == STATE_COPY) {
+      // A one-shot tool ends in the move tool.
+      EXPECT_EQ(app.interactionState, STATE_IDLE);
+      EXPECT_EQ(g.options[g.selected].commandId, CMD_GRAB_MOVE);
+    } else {
+      EXPECT_EQ(app.interactionState, STATE_CONNECTOR_ARMED);
+      EXPECT_EQ(g.options[g.selected].commandId, CMD_LIGHTNING);
+    }
+  }
+}
+
+TEST_F(ToolsTest, DraggingAWindowByItsTitleBarMovesItWithThePointer) {
+  Window& w = app.fixedWindows[WIN_CONNECTOR_SETTINGS];
+  ASSERT_TRUE(app.windowManager->openWindow(w, host.time));
+  const int left = w.left, top = w.top;
+  press(left + 40, top + 5);
+  ASSERT_EQ(app.interactionState, STATE_WINDOW_DRAG);
+  move(left + 70, top + 25);
+  EXPECT_EQ(w.left, left + 30);
+  EXPECT_EQ(w.top, top + 20);
+  // Upwards past y 46 the window stops and so does the pointer's reference.
+  move(left + 70, 0);
+  EXPECT_GT(w.top, 46 - 1);
+  release(left + 70, 0);
+  EXPECT_EQ(app.interactionState, STATE_IDLE);
+  EXPECT_EQ(usedElementCount(), 0);
+}
+
 // ---- keys ----
 
 TEST_F(ToolsTest, FunctionKeysArmTheToolsAndSelectTheirToolbarOption) {
