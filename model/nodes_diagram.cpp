@@ -377,7 +377,43 @@ void DiagramNodes::connectorBuilt(const Diagram& d, int32_t slot) {
   buildConnectorNodes(d, slot);
 }
 
-void DiagramNodes::connectorRebuilt(const Diagram& d, int32_t slot) { connectorBuilt(d, slot); }
+void DiagramNodes::connectorRebuilt(const Diagram& d, int32_t slot) {
+  // Taking a node out of the scene searches the engine's child list, which costs much in a large
+  // diagram; when the nodes there are already the ones a build would make, they are placed and
+  // dressed again instead, which leaves the scene exactly as a rebuild would.
+  if (!refreshConnectorNodes(d, slot)) connectorBuilt(d, slot);
+}
+
+bool DiagramNodes::refreshConnectorNodes(const Diagram& d, int32_t slot) {
+  const Connector* c = liveConnector(d, slot);
+  if (!c) return false;
+  const int32_t segments = static_cast<int32_t>(connectorChain(*c).size()) - 1;
+  const int32_t handles = c->editable && c->handlesShown ? c->pointCount : 0;
+  irr::scene::IMesh* mesh = meshes_.globalShape(segmentMeshOf(c->shape)).mesh;
+  for (int32_t i = 0; i <= kSegmentIds; ++i) {
+    ISceneNode* segment = indexed(segmentId(slot, i));
+    if ((segment != nullptr) != (i < segments)) return false;
+    if (segment && static_cast<irr::scene::IMeshSceneNode*>(segment)->getMesh() != mesh) return false;
+    if ((indexed(bendHandleId(slot, i)) != nullptr) != (i < handles)) return false;
+  }
+  if ((indexed(connectorAnchorId(slot)) != nullptr) != (c->hasMonitors != 0)) return false;
+  // A look that went off is only undone exactly by a fresh node.
+  const auto lookOn = [](ISceneNode* n) {
+    return n->getMaterialCount() > 0 && n->getMaterial(0).MaterialType == irr::video::EMT_LIGHTMAP;
+  };
+  for (int32_t i = 0; i < segments; ++i)
+    if (!c->selected && lookOn(indexed(segmentId(slot, i)))) return false;
+  for (int32_t i = 0; i < handles; ++i)
+    if (!c->points[i].selected && lookOn(indexed(bendHandleId(slot, i)))) return false;
+  placeConnectorNodes(d, slot);
+  for (int32_t i = 0; i < segments; ++i) {
+    applyNodeColor(indexed(segmentId(slot, i)), c->color);
+    if (c->selected) setHighlight(segmentId(slot, i), true);
+  }
+  for (int32_t i = 0; i < handles; ++i)
+    if (c->points[i].selected) setHighlight(bendHandleId(slot, i), true);
+  return true;
+}
 
 void DiagramNodes::connectorPlaced(const Diagram& d, int32_t slot) { placeConnectorNodes(d, slot); }
 

@@ -84,6 +84,9 @@ class DiagramNodes : public DiagramScene {
   irr::scene::ISceneNode* makeHandleNode(uint32_t id, float edge, const irr::core::vector3df& position);
   void makeNameLabel(const Element& e, irr::scene::ISceneNode* meshNode);
   void placeElementChildren(const Element& e, irr::scene::ISceneNode* meshNode);
+  // Re-places and re-dresses a connector's nodes when they are the ones a build would make;
+  // false when they are not (then it must be rebuilt).
+  bool refreshConnectorNodes(const Diagram& d, int32_t slot);
   void setVisibility(const Element& e, irr::scene::ISceneNode* meshNode, bool handles, bool hooks);
 
   GraphicsContext& context_;

@@ -169,6 +169,13 @@ int run(irr::IrrlichtDevice* device, bool opengl) {
   std::printf("chain end moved to x %.2f\n", d.elementSlots[size_t(chainRoot + 49)]->position.X);
   std::printf("move the root of a chain of 50 bound elements: %.3f ms (mean of %d)\n", msSince(t) / moves, moves);
 
+  // Turning rebuilds the element's connectors: the removals search the scene's child list.
+  const int middle = columns * (rows / 2) + columns / 2;
+  t = Clock::now();
+  for (int i = 0; i < moves; ++i) rotateElementBy(d, middle, 1.0f, &nodes);
+  std::printf("turn an element with %d connectors (rebuilt): %.3f ms (mean of %d)\n",
+              d.elementSlots[size_t(middle)]->connectorCount(), msSince(t) / moves, moves);
+
   t = Clock::now();
   nodes.removeAllNodes();
   std::printf("remove all nodes: %.1f ms\n", msSince(t));

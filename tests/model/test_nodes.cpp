@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "model/diagram_connectors.h"
 #include "model/diagram_elements.h"
@@ -283,6 +284,57 @@ TEST_F(NodesTest, BendHandlesShowOnlyOnEditableConnectorsAndCarryTheirSelection)
   ASSERT_TRUE(setConnectorSelected(d, ch.c, false, nodes.get()));
   EXPECT_FALSE(looksSelected(byId(segmentId(ch.c, 0))));
   EXPECT_FALSE(setPointSelected(d, ch.c, 3, true, nodes.get()));
+  EXPECT_DIAGRAM_SOUND(d);
+}
+
+// Rebuilding a connector whose nodes already fit re-places them; the scene must then be exactly
+// what removing and building them afresh gives.
+TEST_F(NodesTest, RebuiltConnectorMatchesAFreshBuild) {
+  const Chain ch = makeChain(d, meshes, nodes.get());
+  ASSERT_TRUE(setPointSelected(d, ch.c, 2, true, nodes.get()));
+  const auto snapshot = [&]() {
+    std::vector<std::vector<float>> out;
+    for (int32_t i = 0; i <= MaxPoints; ++i) {
+      for (uint32_t id : {segmentId(ch.c, i), bendHandleId(ch.c, i)}) {
+        ISceneNode* n = byId(id);
+        if (!n) continue;
+        const irr::video::SMaterial& m = n->getMaterial(0);
+        out.push_back({float(id), n->getPosition().X, n->getPosition().Y, n->getPosition().Z, n->getRotation().X,
+                       n->getRotation().Y, n->getScale().X, n->getScale().Y, float(m.DiffuseColor.color),
+                       float(m.MaterialType), m.getTexture(1) ? 1.0f : 0.0f});
+      }
+    }
+    return out;
+  };
+  const auto fresh = [&]() {
+    nodes->removeConnectorNodes(ch.c);
+    nodes->buildConnectorNodes(d, ch.c);
+    return snapshot();
+  };
+  const struct {
+    const char* what;
+    std::function<bool()> change;
+  } changes[] = {
+      {"end element turned", [&] { return rotateElementBy(d, ch.b, 40.0f, nodes.get()); }},
+      {"end element scaled", [&] { return setElementScale(d, ch.b, V(2, 3, 2), nodes.get()); }},
+      {"colour", [&] { return setConnectorColor(d, ch.c, 9, 8, 7, nodes.get()); }},
+      {"width", [&] { return setConnectorWidth(d, ch.c, 0.7f, nodes.get()); }},
+      {"selected", [&] { return setConnectorSelected(d, ch.c, true, nodes.get()) && (nodes->connectorRebuilt(d, ch.c), true); }},
+      {"deselected", [&] {
+         liveConnector(d, ch.c)->selected = 0;
+         liveConnector(d, ch.c)->points[2].selected = 0;
+         nodes->connectorRebuilt(d, ch.c);
+         return true;
+       }},
+      {"shape", [&] { return setConnectorShape(d, ch.c, ShapeDoubleArrow, nodes.get()); }},
+  };
+  for (const auto& k : changes) {
+    SCOPED_TRACE(k.what);
+    ASSERT_TRUE(k.change());
+    const auto got = snapshot();
+    EXPECT_EQ(got, fresh());
+    EXPECT_EQ(countWithId(segmentId(ch.c, 0)), 1);
+  }
   EXPECT_DIAGRAM_SOUND(d);
 }
 
