@@ -8,6 +8,7 @@
 #include "model/diagram_bindings.h"
 #include "model/diagram_scene.h"
 #include "model/mesh_catalog.h"
+#include "model/nodes_diagram.h"
 #include "model/object_ids.h"
 #include "ui/widget.h"
 #include "ui/window.h"
@@ -62,24 +63,38 @@ ScenePick pickBeneathMoveSet(AppState& app, int x, int y) {
   GraphicsContext* g = app.graphics.get();
   if (!g || !g->sceneManager || !app.diagram) return pickAt(app, x, y);
   Diagram& d = *app.diagram;
-  // Hide what moves (an element with everything bound to it, a dragged bend-point handle) for the
-  // duration of the pick; invisible nodes are not picked.
+  DiagramNodes* nodes = dynamic_cast<DiagramNodes*>(app.scene);
+  // Hide what moves for the duration of the pick (invisible nodes are not picked): an element
+  // with everything bound to it and the segments of their connectors, a dragged bend point with
+  // its connector's segments. Otherwise the pointer would find the moving object itself and it
+  // would climb onto its own top.
   std::vector<irr::scene::ISceneNode*> hidden;
   auto hide = [&](uint32_t id) {
-    irr::scene::ISceneNode* node = g->sceneManager->getSceneNodeFromId(static_cast<irr::s32>(id));
+    irr::scene::ISceneNode* node =
+        nodes ? nodes->findNode(id) : g->sceneManager->getSceneNodeFromId(static_cast<irr::s32>(id));
     if (node && node->isVisible()) {
       node->setVisible(false);
       hidden.push_back(node);
     }
   };
+  auto hideSegments = [&](const Connector& c) {
+    const int32_t slot = slotOf(d, &c);
+    for (int32_t i = 0; i <= c.pointCount + 1 && i < 0x80; ++i) hide(segmentId(slot, i));
+  };
+  auto hideElement = [&](Element& e) {
+    hide(e.sceneId);
+    for (const Connector* c : e.connectors)
+      if (c && c->live) hideSegments(*c);
+  };
   for (uint32_t code : toolStateOf(app).selection.moveSet) {
     if (objectType(code) == (ElementIdBase >> 24)) {
       Element* e = usedElement(d, objectSlot(code));
       if (!e) continue;
-      hide(e->sceneId);
-      walkBoundTree(*e, nullptr, [&](Element& other, Element&, const Binding&) { hide(other.sceneId); });
+      hideElement(*e);
+      walkBoundTree(*e, nullptr, [&](Element& other, Element&, const Binding&) { hideElement(other); });
     } else if (isBendHandleId(code)) {
       hide(code);
+      if (const Connector* c = liveConnector(d, objectSlot(code))) hideSegments(*c);
     }
   }
   ScenePick pick = pickAt(app, x, y);

@@ -240,7 +240,17 @@ TEST_F(InputSceneTest, ConnectorToTheFloorThenABendOnItsSegment) {
   ASSERT_EQ(c.pointCount, 2);
   EXPECT_TRUE(c.points[0].position.getDistanceFrom(middle) < 0.3f);
   EXPECT_EQ(app.interactionState, STATE_MOVE);
-  release(screenOf(middle));
+  // Dragged in small steps along the floor, the point stays 0.02 above it: the pointer never
+  // finds the point's own handle or segments.
+  vector3df floorPoint(middle.X, 0, middle.Z);
+  for (int i = 1; i <= 20; ++i) {
+    floorPoint.Z -= 0.05f;
+    move(screenOf(floorPoint));
+    ASSERT_NEAR(c.points[0].position.Y, 0.02f, 1e-3f) << "step " << i;
+  }
+  EXPECT_NEAR(c.points[0].position.Z, floorPoint.Z, 0.05f);
+  release(screenOf(floorPoint));
+  EXPECT_EQ(app.changeTracker->changes.back()->kind, ChangeObjectsMoved);
   ASSERT_NE(nodes->findNode(bendHandleId(0, 0)), nullptr);
   expectInvariants();
 }
