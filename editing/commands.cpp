@@ -3,6 +3,7 @@
 #include "editing/commands_common.h"
 #include "editing/commands_edit.h"
 #include "editing/commands_files.h"
+#include "editing/lighting_window.h"
 #include "editing/menus.h"
 #include "editing/settings_windows.h"
 #include "editing/tools.h"
@@ -99,11 +100,7 @@ void runMenuCommand(AppState& app, EditorHost& host, int32_t commandId) {
     case CMD_NAME_SETTINGS: openFixedWindow(app, host, WIN_NAME_POSITION); return;
     case CMD_ELEMENT_ACTIONS: openFixedWindow(app, host, WIN_ACTIONS); return;
     case CMD_TERRAIN: showNotAvailable(app, host, "The terrain window"); return;
-    case CMD_LIGHTS:
-      // TODO(lead): the "Lighting" window is built from the diagram by app/lighting_window.h,
-      // which this layer cannot call; an EditorHost service (openLightingWindow) would open it.
-      showNotAvailable(app, host, "The lighting window");
-      return;
+    case CMD_LIGHTS: openLightingWindow(app, host.now()); return;
     case CMD_AUTODISCOVERY: showNotAvailable(app, host, "SNMP autodiscovery"); return;
     case CMD_DISCOVERY_PREFERENCES: showNotAvailable(app, host, "Autodiscovery"); return;
     case CMD_LOAD_IP_DATA: showNotAvailable(app, host, "The IP data import"); return;
@@ -121,6 +118,10 @@ void runMenuCommand(AppState& app, EditorHost& host, int32_t commandId) {
 void diagramWindowEvent(AppState& app, EditorHost& host, const UiHit& hit) {
   if (!hit.window || !app.windowManager) return;
   Window& w = *hit.window;
+  if (w.id == fixedWindowId(WIN_LIGHTING)) {
+    lightingWindowEvent(app, hit);
+    return;
+  }
   if (w.id >= kFirstObjectWindowId) {
     // The windows of elements and connectors: the dispatcher closes them; their owners read the
     // other clicks once those windows exist.

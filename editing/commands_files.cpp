@@ -122,6 +122,7 @@ bool saveDiagramTo(AppState& app, EditorHost& host, const std::string& path) {
   DiagramFileContext context;
   context.meshes = app.meshLibrary.get();
   context.graphics = app.graphics.get();
+  context.floorImage = &app.floorImage;
   std::string reason;
   if (saveDiagram(*app.diagram, path, context, &reason)) return true;
   // A failed save is never passed over in silence: the user would believe the work was kept.

@@ -1,6 +1,7 @@
 #include "editing/menus.h"
 
 #include "editing/commands.h"
+#include "editing/settings_windows.h"
 #include "model/graphics_context.h"
 
 namespace topo {
@@ -103,6 +104,9 @@ void buildDiagramToolbar(WindowManager& m) {
 }
 
 void buildDiagramMenus(AppState& app) {
+  // The settings windows are built once, with the first diagram, and keep their values for the
+  // diagrams after it.
+  if (app.fixedWindows[WIN_CONNECTOR_SETTINGS].widgets.empty()) buildSettingsWindows(app);
   if (!app.windowManager) return;
   buildDiagramMenuBar(*app.windowManager);
   buildDiagramToolbar(*app.windowManager);

@@ -91,6 +91,36 @@ TEST_F(CommandsTest, WindowMenuCommandsOpenTheirWindows) {
   EXPECT_EQ(app.modalState, MODAL_NONE);
 }
 
+TEST_F(CommandsTest, LightsOpensTheLightingWindowOfTheDiagram) {
+  diagram().lights[1].enabled = 1;
+  runMenuCommand(app, host, 129);
+  Window& w = fixed(WIN_LIGHTING);
+  EXPECT_TRUE(app.windowManager->isOpen(w));
+  auto* light2 = widgetDataAs<CheckBoxData>(w, 21);
+  ASSERT_NE(light2, nullptr);
+  EXPECT_EQ(light2->state, 1);
+  UiHit close;
+  close.code = HIT_CLOSE_BOX;
+  close.id = w.id;
+  close.window = &w;
+  diagramWindowEvent(app, host, close);
+  EXPECT_FALSE(app.windowManager->isOpen(w));
+}
+
+TEST_F(CommandsTest, SettingsWindowsAreBuiltOnceAndKeepTheirValues) {
+  AppState fresh;
+  fresh.windowManager = std::make_unique<WindowManager>();
+  buildDiagramMenus(fresh);
+  Window& conn = fresh.fixedWindows[WIN_CONNECTOR_SETTINGS];
+  ASSERT_NE(widgetDataAs<ColorPickerData>(conn, CONNECTOR_COLOR), nullptr);
+  EXPECT_NE(widgetDataAs<ButtonData>(fresh.fixedWindows[WIN_ABOUT], ABOUT_OK), nullptr);
+  widgetDataAs<ColorPickerData>(conn, CONNECTOR_COLOR)->red = 7;
+  fresh.windowManager->reset();  // a new diagram
+  buildDiagramMenus(fresh);
+  EXPECT_EQ(widgetDataAs<ColorPickerData>(conn, CONNECTOR_COLOR)->red, 7);
+  EXPECT_EQ(fresh.windowManager->menuCount, 5);
+}
+
 TEST_F(CommandsTest, AutoViewSavesTheStateAndActivatesItsCamera) {
   app.interactionState = STATE_CONNECTOR_ARMED;
   runMenuCommand(app, host, 119);
@@ -101,7 +131,7 @@ TEST_F(CommandsTest, AutoViewSavesTheStateAndActivatesItsCamera) {
 
 TEST_F(CommandsTest, CommandsOfMissingFeaturesSaySoAndChangeNothing) {
   const Diagram* before = app.diagram.get();
-  for (int command : {120, 103, 121, 123, 129, 122, 128, 124, 115}) {
+  for (int command : {120, 103, 121, 123, 122, 128, 124, 115}) {
     host.messages.clear();
     app.modalState = MODAL_NONE;
     runMenuCommand(app, host, command);
