@@ -82,6 +82,7 @@ struct ToolState {
   int32_t toolSlot = -1;              // the element a rotation or scale drag acts on
   bool overUi = false;                // the pointer was over the user interface at the last move
   bool pointerHidden = false;
+  const Diagram* diagramSeen = nullptr;  // the diagram this state belongs to
   // The engine node of the placing preview and of the connector preview (owned by the scene).
   irr::scene::ISceneNode* placingNode = nullptr;
   irr::scene::ISceneNode* previewNode = nullptr;
@@ -91,8 +92,13 @@ struct ToolState {
 // TODO(lead, editing/app_state.h): hold a `std::unique_ptr<ToolState> tools` in AppState (its
 // destructor is already out of line) so this accessor becomes `return *app.tools;`. Until then
 // the state lives in a table keyed by the AppState, and forgetToolState drops an entry.
+// The state is also started afresh whenever the application holds another Diagram than the one
+// the tools last saw, so a selection never names objects of a diagram that was replaced.
 ToolState& toolStateOf(AppState& app);
 void forgetToolState(const AppState& app);
+// Starts the tools afresh for a new document: empty selection, no drag, previews removed.
+// TODO(lead, app/topolumina.cpp): call it from createBasicDiagram and openDiagramFile.
+void resetTools(AppState& app);
 
 // A pick of the scene: the code (an object identifier above 100; 100 the floor; 0 to 99 an
 // object of another group or a fixed node; -1 nothing at all) and the world point hit.

@@ -34,13 +34,45 @@ ScenePick enginePick(AppState& app, int x, int y) {
 
 }  // namespace
 
+namespace {
+
+// The preview nodes are held by reference, so dropping them is safe even after the scene that
+// showed them was rebuilt.
+void releasePreviewNodes(ToolState& t) {
+  for (irr::scene::ISceneNode* node : {t.placingNode, t.previewNode}) {
+    if (!node) continue;
+    node->remove();
+    node->drop();
+  }
+  t.placingNode = t.previewNode = nullptr;
+}
+
+// Nothing of the old selection or drag carries over; the chosen connector type stays.
+void startAfresh(ToolState& t, const Diagram* diagram) {
+  releasePreviewNodes(t);
+  const int32_t connectorType = t.connectorType;
+  t = ToolState();
+  t.connectorType = connectorType;
+  t.diagramSeen = diagram;
+}
+
+}  // namespace
+
 ToolState& toolStateOf(AppState& app) {
   std::unique_ptr<ToolState>& entry = toolTable()[&app];
   if (!entry) entry = std::make_unique<ToolState>();
+  if (entry->diagramSeen != app.diagram.get()) startAfresh(*entry, app.diagram.get());
   return *entry;
 }
 
-void forgetToolState(const AppState& app) { toolTable().erase(&app); }
+void resetTools(AppState& app) { startAfresh(toolStateOf(app), app.diagram.get()); }
+
+void forgetToolState(const AppState& app) {
+  auto it = toolTable().find(&app);
+  if (it == toolTable().end()) return;
+  releasePreviewNodes(*it->second);
+  toolTable().erase(it);
+}
 
 ScenePick pickAt(AppState& app, int x, int y) {
   if (pickSource()) return pickSource()(app, x, y);

@@ -760,6 +760,17 @@ TEST_F(ToolsTest, DeleteKeyDeletesTheSelectionInOneUndoableStep) {
   expectInvariants();
 }
 
+TEST_F(ToolsTest, ANewDiagramStartsWithAnEmptySelection) {
+  const int32_t a = addDevice(vector3df(0, 0, 0));
+  ASSERT_TRUE(addToSelection(d(), sel(), elementId(a), nullptr));
+  app.diagram = std::make_unique<Diagram>();  // another document, with an element in slot 0
+  const int32_t b = addDevice(vector3df(0, 0, 0));
+  ASSERT_EQ(b, a);
+  EXPECT_TRUE(sel().codes.empty());
+  key(irr::KEY_DELETE);
+  EXPECT_EQ(usedElementCount(), 1);
+}
+
 // ---- descriptions ----
 
 TEST_F(ToolsTest, MouseOverDescriptionsAppear200MsLaterAndFollowTheObject) {
