@@ -36,6 +36,20 @@ void TestControl::poll() {
   }
 }
 
+int TestControl::countElements() const {
+  int n = 0;
+  if (app_.diagram)
+    for (int32_t i = 0; i < app_.diagram->elementSlotCount(); ++i) n += usedElement(*app_.diagram, i) != nullptr;
+  return n;
+}
+
+int TestControl::countConnectors() const {
+  int n = 0;
+  if (app_.diagram)
+    for (int32_t i = 0; i < app_.diagram->connectorSlotCount(); ++i) n += liveConnector(*app_.diagram, i) != nullptr;
+  return n;
+}
+
 void TestControl::runCommand(const std::string& line) {
   std::istringstream in(line);
   std::string cmd;
@@ -43,12 +57,13 @@ void TestControl::runCommand(const std::string& line) {
   GraphicsContext* g = app_.graphics.get();
   if (cmd == "state") {
     printf("@state mode=%d modal=%d interaction=%d quit=%d frames=%llu idle=%u sleep=%u "
-           "width=%u height=%u extentX=%ld extentY=%ld\n",
+           "width=%u height=%u extentX=%ld extentY=%ld elements=%d connectors=%d\n",
            app_.mode, app_.modalState, app_.interactionState, app_.quitRequested,
            static_cast<unsigned long long>(app_.framesDrawn), app_.idleCounter, app_.lastSleepMs,
            g && g->driver ? g->driver->getScreenSize().Width : 0,
            g && g->driver ? g->driver->getScreenSize().Height : 0,
-           g ? std::lround(g->viewExtentX * 1000000.0) : 0L, g ? std::lround(g->viewExtentY * 1000000.0) : 0L);
+           g ? std::lround(g->viewExtentX * 1000000.0) : 0L, g ? std::lround(g->viewExtentY * 1000000.0) : 0L,
+           countElements(), countConnectors());
   } else if (cmd == "close") {
     if (g && g->driver) {
       const video::SExposedVideoData& v = g->driver->getExposedVideoData();

@@ -25,6 +25,8 @@ class TestControl {
 
  private:
   void runCommand(const std::string& line);
+  int countElements() const;
+  int countConnectors() const;
   Topolumina& app_;
   std::string pending_;
   std::string shotPath_;

@@ -349,10 +349,6 @@ bool Topolumina::OnEvent(const SEvent& event) {
   eventSeen = 1;
   if (event.EventType == EET_LOG_TEXT_EVENT) return true;
   if (event.EventType == EET_KEY_INPUT_EVENT) ctrlDown = event.KeyInput.Control ? 1 : 0;
-  if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_MOUSE_MOVED) {
-    lastMouseX = event.MouseInput.X;
-    lastMouseY = event.MouseInput.Y;
-  }
   if (modalState != MODAL_NONE) return handleModal(event);
   if (mode == 1) return handleDiagramMode(event);
   return false;
@@ -376,6 +372,10 @@ bool Topolumina::handleModal(const SEvent& event) {
   if (event.EventType != EET_MOUSE_INPUT_EVENT) return false;
   const SEvent::SMouseInput& m = event.MouseInput;
   if (m.Event == EMIE_MOUSE_MOVED) {
+    // The diagram mode's handlers keep the last position themselves (their drags measure from
+    // it); in a modal state it only places hovering and drawing.
+    lastMouseX = m.X;
+    lastMouseY = m.Y;
     windowManager->routeMove(m.X, m.Y, now());
   } else if (m.Event == EMIE_LMOUSE_PRESSED_DOWN || m.Event == EMIE_LMOUSE_DOUBLE_CLICK) {
     if (!windowManager->routeClick(g, m.X, m.Y, now(), hit)) return false;
