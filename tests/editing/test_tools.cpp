@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "model/mesh_catalog.h"
 #include "model/object_ids.h"
 #include "scene/camera.h"
+#include "tests/history/diagram_snapshot.h"
 
 using irr::core::vector3df;
 
@@ -835,6 +837,141 @@ TEST_F(ToolsTest, DeletingAMeshGroupInUseShowsTheMessageAndAFreeOneRenumbersTheO
   EXPECT_EQ(d().elementSlots[inSecond]->meshRef, meshRefOf(0, 0));
   EXPECT_EQ(app.windowManager->meshCatalog.groups.size(), 1u);
   expectInvariants();
+}
+
+
+// ---- a whole session ----
+
+// The selection look is not part of the document: snapshots leave it out.
+testing::DiagramSnapshot documentOf(const Diagram& d) {
+  testing::DiagramSnapshot s = testing::snapshotOf(d);
+  for (auto& e : s.elements) e.second.selected = 0;
+  for (auto& c : s.connectors) {
+    c.second.selected = 0;
+    std::fill(c.second.pointSelected.begin(), c.second.pointSelected.end(), 0);
+  }
+  return s;
+}
+
+TEST_F(ToolsTest, ASmallNetworkBuiltWithTheToolsUndoesToEmptyAndRedoesStepByStep) {
+  std::vector<testing::DiagramSnapshot> after{documentOf(d())};  // after[k]: k changes applied
+  auto step = [&](const char* what, int changes) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(history().position, static_cast<int32_t>(after.size()) - 1 + changes) << what;
+    expectInvariants();
+    while (static_cast<int32_t>(after.size()) <= history().position) after.push_back(documentOf(d()));
+  };
+  auto placeAt = [&](int x, int y) {
+    if (app.windowManager->meshPanel.expandedGroup != 0) {
+      press(50, 60);
+      release(50, 60);
+    }
+    press(30, 56 + 25 + 10);
+    move(x, y);
+    release(x, y);
+  };
+  // Three devices from the mesh panel.
+  placeAt(500, 400);
+  step("placed A", 1);
+  placeAt(700, 400);
+  step("placed B", 1);
+  placeAt(500, 200);
+  ASSERT_EQ(usedElementCount(), 3);
+  step("placed C", 1);
+  const int32_t A = 0, B = 1, C = 2;
+
+  // A connector from A's hook 0 to B's hook 1.
+  key(irr::KEY_F3);
+  put(510, 410, hookMarkerId(A, 0), vector3df());
+  put(690, 410, hookMarkerId(B, 1), vector3df());
+  drag(510, 410, 690, 410);
+  ASSERT_EQ(liveConnectorCount(), 1);
+  EXPECT_EQ(d().connectorSlots[0]->hook2, 1);
+  step("linked hook to hook", 1);
+
+  // A bend on it, dragged over the floor.
+  key(irr::KEY_F7);
+  put(600, 405, segmentId(0, 0), vector3df(1, 0.3f, 0));
+  press(600, 405);
+  step("bent", 1);
+  move(600, 450);
+  release(600, 450);
+  ASSERT_EQ(d().connectorSlots[0]->pointCount, 1);
+  EXPECT_TRUE(near(d().connectorSlots[0]->points[0].position, floorAt(600, 450).point + vector3df(0, 0.02f, 0)));
+  step("moved the bend point", 1);
+
+  // C bound onto A by its hook 0 to A's hook 1.
+  put(505, 205, hookMarkerId(C, 0), vector3df());
+  put(520, 400, hookMarkerId(A, 1), vector3df());
+  drag(505, 205, 520, 400);
+  EXPECT_TRUE(near(elementHookWorldPosition(d(), C, 0), elementHookWorldPosition(d(), A, 1)));
+  step("bound C onto A", 1);
+
+  // The root A moved with "Move" (chosen in the move group's option list): C follows on its hook.
+  press(29, 33);
+  press(17, 44 + 9);
+  release(17, 44 + 9);
+  ASSERT_EQ(app.grabMoveDefault, 0);
+  put(500, 400, elementId(A), vector3df());
+  drag(500, 400, 530, 380);
+  EXPECT_TRUE(near(d().elementSlots[A]->position, floorAt(500, 400).point + vector3df(0.3f, 0, 0.2f) +
+                                                      vector3df(0, d().elementSlots[A]->position.Y, 0)));
+  EXPECT_TRUE(near(elementHookWorldPosition(d(), C, 0), elementHookWorldPosition(d(), A, 1)));
+  step("moved the root", 1);
+
+  // Rotated and scaled.
+  put(501, 390, elementPartId(A, PartRotateHandle), vector3df());
+  drag(501, 390, 541, 390);
+  EXPECT_NEAR(d().elementSlots[A]->rotation.Y, -20.0f, 1e-3f);
+  EXPECT_NEAR(d().elementSlots[C]->rotation.Y, -20.0f, 1e-3f);  // bound elements turn along
+  EXPECT_TRUE(near(elementHookWorldPosition(d(), C, 0), elementHookWorldPosition(d(), A, 1)));
+  step("rotated A", 1);
+  put(701, 390, elementPartId(B, PartScaleHandle), vector3df());
+  drag(701, 390, 751, 390);
+  step("scaled B", 1);
+
+  // A copied and pasted (at the floor under the screen centre), then B deleted.
+  put(500, 400, elementId(A), vector3df());
+  drag(500, 400, 500, 400);
+  key(irr::KEY_KEY_C, true);
+  key(irr::KEY_KEY_V, true);
+  EXPECT_EQ(usedElementCount(), 4);
+  step("copied and pasted A", 1);
+  put(700, 400, elementId(B), vector3df());
+  drag(700, 400, 700, 400);
+  key(irr::KEY_DELETE);
+  EXPECT_EQ(usedElementCount(), 3);
+  EXPECT_EQ(liveConnectorCount(), 0);  // B's connector went with it
+  step("deleted B", 1);
+
+  // Group 1 through the toolbar's option list: the drawn objects are no longer editable.
+  press(24 * 11 + 29, 33);  // the group's arrow unrolls its options
+  press(24 * 11 + 17, 44 + 19 + 9);
+  EXPECT_EQ(d().activeGroup, 1);
+  EXPECT_FALSE(d().elementSlots[A]->editable);
+  put(500, 400, 0, vector3df());  // A is filtered out of picks now
+  drag(500, 400, 500, 400);
+  EXPECT_TRUE(sel().codes.empty());
+  press(24 * 11 + 29, 33);
+  press(24 * 11 + 17, 44 + 9);
+  ASSERT_EQ(d().activeGroup, 0);
+  EXPECT_EQ(history().position, static_cast<int32_t>(after.size()) - 1);
+
+  // Every step back to the empty diagram, then forward again.
+  const int32_t total = history().position;
+  for (int32_t k = total; k > 0; --k) {
+    ASSERT_TRUE(history().undo(d(), app.meshLibrary.get())) << history().message;
+    const std::string diff = testing::diffSnapshots(documentOf(d()), after[k - 1], 1e-4f);
+    EXPECT_TRUE(diff.empty()) << "undo to " << k - 1 << ": " << diff;
+    expectInvariants();
+  }
+  EXPECT_EQ(usedElementCount(), 0);
+  for (int32_t k = 1; k <= total; ++k) {
+    ASSERT_TRUE(history().redo(d(), app.meshLibrary.get())) << history().message;
+    const std::string diff = testing::diffSnapshots(documentOf(d()), after[k], 1e-4f);
+    EXPECT_TRUE(diff.empty()) << "redo to " << k << ": " << diff;
+    expectInvariants();
+  }
 }
 
 }  // namespace
