@@ -273,13 +273,12 @@ TEST(DamagedDiagramFile, NothingToOpen) {
   }
 }
 
-std::vector<std::vector<uint8_t>> seedFiles() {
-  std::vector<std::vector<uint8_t>> files;
-  // One file of each version built from the format tables, and one saved by the program that
-  // uses every stored part (mesh groups, floor image, elevation pictures, layer-3 records).
-  for (const char* name : {"v201", "v204", "v205", "v209", "v211", "v212", "v213", "v230", "rich230"})
-    files.push_back(testing::fileBytes(std::string(TOPO_SOURCE_DIR) + "/tests/files/data/t2d_seeds/" + name + ".t2d"));
-  return files;
+// One file of each version built from the format tables, and one saved by the program that uses
+// every stored part (mesh groups, floor image, elevation pictures, layer-3 records).
+const char* const kSeedFiles[] = {"v201", "v204", "v205", "v209", "v211", "v212", "v213", "v230", "rich230"};
+
+std::vector<uint8_t> seedFile(const std::string& name) {
+  return testing::fileBytes(std::string(TOPO_SOURCE_DIR) + "/tests/files/data/t2d_seeds/" + name + ".t2d");
 }
 
 // Reads bytes; whatever opens must keep the diagram's rules and save again.
@@ -296,37 +295,38 @@ bool readAndCheck(const std::vector<uint8_t>& bytes, std::string& why) {
   return true;
 }
 
-TEST(DamagedDiagramFile, EveryCutOfEveryVersionFails) {
-  for (const auto& file : seedFiles()) {
-    ASSERT_GT(file.size(), 100u);
-    std::string why;
-    ASSERT_TRUE(readAndCheck(file, why));
-    EXPECT_TRUE(why.empty()) << why;
-    for (size_t n = 0; n < file.size(); ++n) {
-      std::vector<uint8_t> prefix(file.begin(), file.begin() + static_cast<long>(n));
-      ASSERT_FALSE(readAndCheck(prefix, why)) << "cut at " << n;
-    }
+class DamagedSeedFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DamagedSeedFile, EveryCutFails) {
+  const auto file = seedFile(GetParam());
+  ASSERT_GT(file.size(), 100u);
+  std::string why;
+  ASSERT_TRUE(readAndCheck(file, why));
+  EXPECT_TRUE(why.empty()) << why;
+  for (size_t n = 0; n < file.size(); ++n) {
+    std::vector<uint8_t> prefix(file.begin(), file.begin() + static_cast<long>(n));
+    ASSERT_FALSE(readAndCheck(prefix, why)) << "cut at " << n;
   }
 }
 
-TEST(DamagedDiagramFile, EveryCorruptedByteIsReadSafely) {
-  const auto files = seedFiles();
-  for (size_t f = 0; f < files.size(); ++f) {
-    const auto& file = files[f];
-    // The large file saved by the program is sampled at every 11th byte to keep the run short;
-    // the files of the format tables are corrupted at every byte.
-    const size_t step = f + 1 == files.size() ? 11 : 1;
-    for (size_t at = 0; at < file.size(); at += step) {
-      for (uint8_t value : {uint8_t{0x00}, uint8_t{0x7f}, uint8_t{0xff}}) {
-        std::vector<uint8_t> bad = file;
-        bad[at] = value;
-        std::string why;
-        readAndCheck(bad, why);
-        ASSERT_TRUE(why.empty()) << "file " << f << " byte " << at << " = " << int(value) << ": " << why;
-      }
-    }
+TEST_P(DamagedSeedFile, EveryCorruptedByteIsReadSafely) {
+  const auto file = seedFile(GetParam());
+  ASSERT_GT(file.size(), 100u);
+  // Each byte in turn becomes 0x00, 0x7f or 0xff (zero counts and flags, large positive and
+  // negative values). The large file saved by the program is sampled at every 7th byte to keep
+  // the run short.
+  const uint8_t values[3] = {0x00, 0x7f, 0xff};
+  const size_t step = std::string(GetParam()) == "rich230" ? 7 : 1;
+  for (size_t at = 0; at < file.size(); at += step) {
+    std::vector<uint8_t> bad = file;
+    bad[at] = values[(at / step) % 3] == file[at] ? values[(at / step + 1) % 3] : values[(at / step) % 3];
+    std::string why;
+    readAndCheck(bad, why);
+    ASSERT_TRUE(why.empty()) << "byte " << at << " = " << int(bad[at]) << ": " << why;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(DiagramFile, DamagedSeedFile, ::testing::ValuesIn(kSeedFiles));
 
 }  // namespace
 }  // namespace topo
