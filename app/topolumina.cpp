@@ -9,6 +9,9 @@
 #include "app/resources.h"
 #include "app/test_control.h"
 #include "editing/commands.h"
+#include "editing/commands_common.h"
+#include "editing/settings_windows.h"
+#include "editing/tools.h"
 #include "editing/commands_files.h"
 #include "editing/diagram_input.h"
 #include "files/diagram_file.h"
@@ -173,6 +176,7 @@ void Topolumina::buildFixedWindows() {
   buildNewDiagramWindow(fixedWindows[WIN_NEW_DIAGRAM]);
   buildQuitWindow(fixedWindows[WIN_QUIT]);
   buildPreferencesWindow(fixedWindows[WIN_PREFERENCES], settings);
+  buildSettingsWindows(*this);
 }
 
 void Topolumina::showModalWindow(int fixedIndex) {
@@ -200,6 +204,8 @@ void Topolumina::openFromCommandLine(const std::string& arg) {
 
 Topolumina::~Topolumina() {
   writeSettings(settingsPath, settings);
+  forgetFileChooser(*this);
+  forgetToolState(*this);
   if (windowManager) windowManager->reset();
   windowManager.reset();
   diagram.reset();
@@ -208,23 +214,6 @@ Topolumina::~Topolumina() {
   control_.reset();
   releaseGraphics();
   platform::networkStop();
-}
-
-void Topolumina::refreshMeshCatalog() {
-  MeshImageCatalog& c = windowManager->meshCatalog;
-  auto fill = [](CatalogGroup& out, const MeshGroup* group) {
-    out = CatalogGroup();
-    if (!group) return;
-    out.name = group->name;
-    for (const auto& m : group->meshes) out.meshes.push_back(CatalogMesh{m ? m->name : "", m ? m->icon : nullptr});
-  };
-  c.groups.clear();
-  for (int i = 0; i < meshLibrary->groupCount(); ++i) {
-    c.groups.emplace_back();
-    fill(c.groups.back(), meshLibrary->group(i));
-  }
-  fill(c.globalGroup, meshLibrary->globalGroup());
-  c.editedGroup = CatalogGroup();
 }
 
 bool Topolumina::createBasicDiagram(int type) {
@@ -252,13 +241,13 @@ bool Topolumina::createBasicDiagram(int type) {
   bool ok = type >= 0 && type <= 4;
   if (ok)
     for (const char* file : kTemplates[type]) ok = meshLibrary->addGroupFromFile(installPath + file) >= 0 && ok;
-  refreshMeshCatalog();
+  refreshMeshCatalog(*this);
 
   interactionState = 0;
   grabMoveDefault = 1;
   windowManager->selectToolbarCommand(176);
   modalState = MODAL_NONE;
-  applyCameraPreset(*graphics, 0);
+  showCameraPreset(fixedWindows[WIN_CAMERA_SETTINGS], *applyCameraPreset(*graphics, 0));
   setTerrain(*diagram, graphics.get(), 0, 1, 100, 25.f, 25.f, 50.f, 50.f, 5.f, 0);
   applyLights(*graphics, *diagram);
   return ok;
@@ -282,7 +271,7 @@ bool Topolumina::openDiagramFile(const std::string& path) {
   context.floorImage = &floorImage;
   context.graphics = graphics.get();
   bool read = loadDiagram(*diagram, path, context);
-  refreshMeshCatalog();
+  refreshMeshCatalog(*this);
   if (!read) return false;
 
   buildReadDiagramScene();
@@ -290,7 +279,7 @@ bool Topolumina::openDiagramFile(const std::string& path) {
   grabMoveDefault = 1;
   windowManager->selectToolbarCommand(176);
   modalState = MODAL_NONE;
-  applyCameraPreset(*graphics, 0);
+  showCameraPreset(fixedWindows[WIN_CAMERA_SETTINGS], *applyCameraPreset(*graphics, 0));
   return true;
 }
 

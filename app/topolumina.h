@@ -61,7 +61,6 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   void drawFrame();
   void endAutoView();
   void buildFixedWindows();
-  void refreshMeshCatalog();
   void releaseGraphics();
   void modalWindowClick(const UiHit& hit);
   void buildReadDiagramScene();
