@@ -115,6 +115,7 @@ ScenePick pickAt(AppState& app, int x, int y);
 // Tests replace the picking with their own (an empty function restores the engine's ray).
 using PickSource = std::function<ScenePick(AppState& app, int x, int y)>;
 void setPickSource(PickSource source);
+bool toolPickSourceReplaced();
 
 // Hit points the placing drags accept: height -1 to 1000, x and z within +-1000.
 bool pointInRange(const irr::core::vector3df& p);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "editing/commands.h"
 #include "editing/tools.h"
@@ -305,8 +306,18 @@ void finishRubberBand(AppState& app, int x, int y) {
     clearSelection(d, t.selection, app.scene);
     const int x0 = std::min(t.rubberX, x), x1 = std::max(t.rubberX, x);
     const int y0 = std::min(t.rubberY, y), y1 = std::max(t.rubberY, y);
+    // Only points where an element or a handle is drawn can find one; the rest need no ray.
+    std::vector<irr::core::recti> rects;
+    const bool filtered = pickableRects(app, irr::core::recti(x0, y0, x1 + 1, y1 + 1), rects);
+    auto mayHit = [&](int sx, int sy) {
+      if (!filtered) return true;
+      for (const irr::core::recti& r : rects)
+        if (r.isPointInside(irr::core::position2di(sx, sy))) return true;
+      return false;
+    };
     for (int sy = y0; sy <= y1; sy += 4) {
       for (int sx = x0; sx <= x1; sx += 4) {
+        if (!mayHit(sx, sy)) continue;
         const ScenePick pick = pickAt(app, sx, sy);
         if (!pick.isObject()) continue;
         const uint32_t id = static_cast<uint32_t>(pick.code);

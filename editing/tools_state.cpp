@@ -81,6 +81,8 @@ ScenePick pickAt(AppState& app, int x, int y) {
 
 void setPickSource(PickSource source) { pickSource() = std::move(source); }
 
+bool toolPickSourceReplaced() { return static_cast<bool>(pickSource()); }
+
 bool pointInRange(const irr::core::vector3df& p) {
   return p.Y >= -1.0f && p.Y <= 1000.0f && p.X >= -1000.0f && p.X <= 1000.0f && p.Z >= -1000.0f &&
          p.Z <= 1000.0f;

@@ -102,6 +102,99 @@ ScenePick pickBeneathMoveSet(AppState& app, int x, int y) {
   return pick;
 }
 
+namespace {
+
+enum class Projection { OnScreen, Behind };
+
+// Projects a world box onto the screen. A box wholly behind the camera cannot be seen. Of a box
+// that reaches across the camera's plane only the part in front can be seen: its corners in
+// front and the points where its edges cross just in front of the plane bound that part's
+// picture (anything drawn lies beyond the near plane, further in front).
+Projection projectBox(const irr::core::matrix4& viewProjection, const irr::core::dimension2du& screen,
+                      const irr::core::aabbox3df& box, irr::core::recti& out) {
+  constexpr float kFront = 1e-3f;
+  static const int kEdges[12][2] = {{0, 1}, {0, 2}, {0, 4}, {1, 3}, {1, 5}, {2, 3},
+                                    {2, 6}, {3, 7}, {4, 5}, {4, 6}, {5, 7}, {6, 7}};
+  irr::core::vector3df corners[8];
+  box.getEdges(corners);
+  irr::f32 v[8][4];
+  int behind = 0;
+  for (int i = 0; i < 8; ++i) {
+    v[i][0] = corners[i].X, v[i][1] = corners[i].Y, v[i][2] = corners[i].Z, v[i][3] = 1.0f;
+    viewProjection.multiplyWith1x4Matrix(v[i]);
+    if (!(v[i][3] > kFront)) ++behind;
+  }
+  if (behind == 8) return Projection::Behind;
+  bool first = true;
+  auto add = [&](const irr::f32* p) {
+    const float x = irr::core::clamp(screen.Width * 0.5f * (1.0f + p[0] / p[3]), -1e6f, 1e6f);
+    const float y = irr::core::clamp(screen.Height * 0.5f * (1.0f - p[1] / p[3]), -1e6f, 1e6f);
+    const irr::core::position2di low(static_cast<int>(std::floor(x)) - 1, static_cast<int>(std::floor(y)) - 1);
+    const irr::core::position2di high(static_cast<int>(std::ceil(x)) + 1, static_cast<int>(std::ceil(y)) + 1);
+    if (first) {
+      out = irr::core::recti(low, high);
+      first = false;
+    } else {
+      out.addInternalPoint(low);
+      out.addInternalPoint(high);
+    }
+  };
+  for (int i = 0; i < 8; ++i)
+    if (v[i][3] > kFront) add(v[i]);
+  if (behind > 0) {
+    for (const auto& e : kEdges) {
+      const irr::f32* a = v[e[0]];
+      const irr::f32* b = v[e[1]];
+      if ((a[3] > kFront) == (b[3] > kFront)) continue;
+      const float t = (kFront - a[3]) / (b[3] - a[3]);
+      irr::f32 p[4];
+      for (int k = 0; k < 4; ++k) p[k] = a[k] + t * (b[k] - a[k]);
+      p[3] = kFront;
+      add(p);
+    }
+  }
+  return Projection::OnScreen;
+}
+
+// A node and every visible child below it.
+bool addNodeRects(irr::scene::ISceneNode* node, const irr::core::matrix4& viewProjection,
+                  const irr::core::dimension2du& screen, const irr::core::recti& band,
+                  std::vector<irr::core::recti>& rects) {
+  if (!node || !node->isVisible()) return true;
+  irr::core::recti r;
+  if (projectBox(viewProjection, screen, node->getTransformedBoundingBox(), r) == Projection::OnScreen &&
+      r.isRectCollided(band)) {
+    r.clipAgainst(band);
+    rects.push_back(r);
+  }
+  for (irr::scene::ISceneNode* child : node->getChildren())
+    if (!addNodeRects(child, viewProjection, screen, band, rects)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool pickableRects(AppState& app, const irr::core::recti& band, std::vector<irr::core::recti>& rects) {
+  rects.clear();
+  GraphicsContext* g = app.graphics.get();
+  DiagramNodes* nodes = dynamic_cast<DiagramNodes*>(app.scene);
+  if (!g || !g->camera || !g->driver || !nodes || !app.diagram || toolPickSourceReplaced()) return false;
+  irr::core::matrix4 viewProjection = g->camera->getProjectionMatrix();
+  viewProjection *= g->camera->getViewMatrix();
+  const irr::core::dimension2du screen = g->driver->getCurrentRenderTargetSize();
+  Diagram& d = *app.diagram;
+  for (int32_t slot = 0; slot < d.elementSlotCount(); ++slot)
+    if (usedElement(d, slot) && !addNodeRects(nodes->findNode(elementId(slot)), viewProjection, screen, band, rects))
+      return false;
+  for (int32_t slot = 0; slot < d.connectorSlotCount(); ++slot) {
+    const Connector* c = liveConnector(d, slot);
+    if (!c) continue;
+    for (int32_t i = 0; i < c->pointCount; ++i)
+      if (!addNodeRects(nodes->findNode(bendHandleId(slot, i)), viewProjection, screen, band, rects)) return false;
+  }
+  return true;
+}
+
 void showPlacingPreview(AppState& app, bool visible, const vector3df& at) {
   ToolState& t = toolStateOf(app);
   t.placingPreviewShown = visible;
