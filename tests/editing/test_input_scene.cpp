@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -266,6 +268,40 @@ TEST_F(InputSceneTest, RubberBandAroundADeviceSelectsIt) {
   EXPECT_EQ(selectionOf(app).codes, std::vector<uint32_t>{elementId(a)});
   EXPECT_TRUE(app.diagram->elementSlots[a]->selected);
   EXPECT_FALSE(app.diagram->elementSlots[b]->selected);
+}
+
+
+TEST_F(InputSceneTest, RubberBandFindsTheSameWithAndWithoutSkippingEmptyPoints) {
+  // Devices in a row, a connector with bend points above the floor between them.
+  for (int i = 0; i < 5; ++i) ASSERT_GE(placeFromPanel(vector3df(i * 1.5f - 3, 0, i * 0.7f)), 0);
+  const int32_t c = addConnector(*app.diagram, 0, -1, 4, -1, 0, Rgb{}, 0.1f, vector3df(), vector3df(), app.scene);
+  ASSERT_GE(c, 0);
+  ASSERT_GE(insertPoint(*app.diagram, c, 0, vector3df(-1, 1, 2), app.scene), 0);
+  ASSERT_GE(insertPoint(*app.diagram, c, 1, vector3df(1, 1, 2), app.scene), 0);
+  frame();
+  const irr::core::position2di from = screenOf(vector3df(-2.5f, 0, -1)), to = screenOf(vector3df(1.5f, 1, 2.5f));
+  auto band = [&]() {
+    key(irr::KEY_F2);
+    press(from);
+    release(to);
+    std::vector<uint32_t> codes = selectionOf(app).codes;
+    std::sort(codes.begin(), codes.end());
+    return codes;
+  };
+  const std::vector<uint32_t> skipping = band();
+  // A pick source that is the engine's own pick turns the skipping off: every sample is cast.
+  setPickSource([](AppState& a, int x, int y) {
+    const PickHit hit = pickFiltered(*a.graphics, *a.diagram, irr::core::position2di(x, y));
+    ScenePick p;
+    p.code = hit.code;
+    p.point = hit.point;
+    return p;
+  });
+  const std::vector<uint32_t> everyPoint = band();
+  setPickSource(nullptr);
+  EXPECT_EQ(skipping, everyPoint);
+  EXPECT_GE(skipping.size(), 3u);
+  EXPECT_NE(std::find(skipping.begin(), skipping.end(), bendHandleId(c, 0)), skipping.end());
 }
 
 }  // namespace
