@@ -143,6 +143,8 @@ void diagramModeFrame(AppState& app, EditorHost&, uint64_t) {
   }
   if (app.interactionState != STATE_DRAWING_CONNECTOR && app.interactionState != STATE_BINDING && t.previewNode)
     removeLinePreview(app);
+  if (app.interactionState != STATE_RUBBER_BAND && app.windowManager && app.windowManager->rubberBand)
+    app.windowManager->stopRubberBand();
 }
 
 }  // namespace topo

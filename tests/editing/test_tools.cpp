@@ -705,6 +705,26 @@ TEST_F(ToolsTest, DraggingAWindowByItsTitleBarMovesItWithThePointer) {
   EXPECT_EQ(usedElementCount(), 0);
 }
 
+TEST_F(ToolsTest, AStateResetMidDragTakesThePreviewsAwayAtTheNextFrame) {
+  const int32_t a = addDevice(vector3df(0, 0, 0));
+  key(irr::KEY_F2);
+  press(300, 300);
+  ASSERT_TRUE(app.windowManager->rubberBand);
+  app.interactionState = STATE_IDLE;  // as a window resize does
+  diagramModeFrame(app, host, host.time);
+  EXPECT_FALSE(app.windowManager->rubberBand);
+  key(irr::KEY_F3);
+  put(500, 400, elementId(a), vector3df());
+  press(500, 400);
+  move(600, 300);
+  ASSERT_TRUE(toolStateOf(app).previewShown);
+  app.interactionState = STATE_IDLE;
+  diagramModeFrame(app, host, host.time);
+  EXPECT_FALSE(toolStateOf(app).previewShown);
+  release(600, 300);
+  EXPECT_EQ(liveConnectorCount(), 0);
+}
+
 // ---- keys ----
 
 TEST_F(ToolsTest, FunctionKeysArmTheToolsAndSelectTheirToolbarOption) {
