@@ -221,6 +221,7 @@ bool Topolumina::createBasicDiagram(int type) {
   if (changeTracker) changeTracker->clearHistory();
   if (nodes_) nodes_->removeAllNodes();
   diagram = std::make_unique<Diagram>();
+  resetTools(*this);  // a new diagram may take the old one's address
   floorImage = CustomFloorImage();
   meshLibrary->clearGroups();
   resetScene(*graphics);
@@ -259,6 +260,7 @@ bool Topolumina::openDiagramFile(const std::string& path) {
   if (changeTracker) changeTracker->clearHistory();
   if (nodes_) nodes_->removeAllNodes();
   diagram = std::make_unique<Diagram>();
+  resetTools(*this);  // a new diagram may take the old one's address
   floorImage = CustomFloorImage();
   meshLibrary->clearGroups();
   resetScene(*graphics);
