@@ -79,6 +79,52 @@ TEST(Program, CreateEndsTheModalStateAndQuitAnswersCancelAndOk) {
             "</settings>\n");
 }
 
+namespace {
+// Waits until the program has drawn another frame (picks follow the last drawn view).
+void nextFrame(ProgramDriver& p) {
+  long f = p.state("frames");
+  p.waitState("frames", f + 1, 5000) || p.waitState("frames", f + 2, 5000);
+}
+
+// Drags mesh `iconX, iconY` of the open mesh-panel group onto the floor at (x, y).
+void placeFromPanel(ProgramDriver& p, int iconX, int iconY, int x, int y) {
+  p.send("mouse move " + std::to_string(iconX) + " " + std::to_string(iconY));
+  p.send("mouse ldown " + std::to_string(iconX) + " " + std::to_string(iconY));
+  nextFrame(p);
+  for (int i = 1; i <= 5; ++i) {
+    p.send("mouse move " + std::to_string(iconX + (x - iconX) * i / 5) + " " +
+           std::to_string(iconY + (y - iconY) * i / 5));
+    nextFrame(p);
+  }
+  p.send("mouse lup " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void clickAt(ProgramDriver& p, int x, int y) {
+  p.send("mouse move " + std::to_string(x) + " " + std::to_string(y));
+  p.send("mouse ldown " + std::to_string(x) + " " + std::to_string(y));
+  p.send("mouse lup " + std::to_string(x) + " " + std::to_string(y));
+}
+}  // namespace
+
+TEST(Program, DevicesArePlacedFromTheMeshPanelAndUndoneFromTheToolbar) {
+  ProgramDriver p(makeTempFolder("home"), {});
+  ASSERT_TRUE(p.waitState("modal", 4));
+  clickAt(p, 300, 285);  // "CREATE" under "Network"
+  ASSERT_TRUE(p.waitState("modal", 0));
+  clickAt(p, 50, 78);    // the mesh panel's second group, "L3 Devices"
+  nextFrame(p);
+  placeFromPanel(p, 30, 115, 500, 400);   // its first mesh, the router
+  ASSERT_TRUE(p.waitState("elements", 1)) << p.otherOutput();
+  placeFromPanel(p, 170, 115, 700, 350);  // its fourth, the firewall
+  ASSERT_TRUE(p.waitState("elements", 2));
+  p.send("shot " + testing::TempDir() + "/placed.png");
+  EXPECT_NE(p.waitFor("@shot ok"), "");
+  clickAt(p, 233, 33);   // toolbar "Undo"
+  EXPECT_TRUE(p.waitState("elements", 1));
+  clickAt(p, 257, 33);   // toolbar "Redo"
+  EXPECT_TRUE(p.waitState("elements", 2));
+}
+
 TEST(Program, MissingPictureStopsStartUpWithItsName) {
   std::string data = makeTempFolder("data");
   std::string cmd = "cp -r '" + std::string(TOPO_DATA_DIR) + "/.' '" + data + "/' && rm '" + data +
