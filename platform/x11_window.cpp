@@ -13,6 +13,9 @@ bool takeCloseRequest(void* display, unsigned long window) {
   if (!d || !window) return false;
   Atom del = deleteAtom(d);
   bool found = false;
+  // A round trip first: every event the server has sent so far is then in the local queue, so
+  // the engine, which reads the queue right after this, finds no close request we missed.
+  XSync(d, False);
   std::vector<XEvent> others;
   XEvent ev;
   while (XCheckTypedWindowEvent(d, window, ClientMessage, &ev)) {
@@ -36,7 +39,7 @@ void postCloseRequest(void* display, unsigned long window) {
   ev.xclient.data.l[0] = static_cast<long>(deleteAtom(d));
   ev.xclient.data.l[1] = CurrentTime;
   XSendEvent(d, window, False, NoEventMask, &ev);
-  XFlush(d);
+  XSync(d, False);
 }
 
 void warpPointer(void* display, unsigned long window, int x, int y) {
