@@ -106,8 +106,8 @@ Rgba lit(const Rgba& colour, float nx, float ny, float nz) {
   Rgba c = shade(colour, lighting(nx, ny, nz));
   // A small highlight where the surface faces the light.
   float hx = nx + 0.45f, hy = ny + 0.6f, hz = nz - 0.66f;
-  float spec = std::max(0.0f, 1.0f - std::sqrt(hx * hx + hy * hy + hz * hz) * 1.6f);
-  return mix(c, rgb(255, 255, 255), spec * spec * 0.8f);
+  float shine = std::max(0.0f, 1.0f - std::sqrt(hx * hx + hy * hy + hz * hz) * 1.6f);
+  return mix(c, rgb(255, 255, 255), shine * shine * 0.8f);
 }
 }  // namespace
 
