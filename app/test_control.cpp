@@ -57,13 +57,13 @@ void TestControl::runCommand(const std::string& line) {
   GraphicsContext* g = app_.graphics.get();
   if (cmd == "state") {
     printf("@state mode=%d modal=%d interaction=%d quit=%d frames=%llu idle=%u sleep=%u "
-           "width=%u height=%u extentX=%ld extentY=%ld elements=%d connectors=%d\n",
+           "width=%u height=%u extentX=%ld extentY=%ld elements=%d connectors=%d drawn=%llu\n",
            app_.mode, app_.modalState, app_.interactionState, app_.quitRequested,
            static_cast<unsigned long long>(app_.framesDrawn), app_.idleCounter, app_.lastSleepMs,
            g && g->driver ? g->driver->getScreenSize().Width : 0,
            g && g->driver ? g->driver->getScreenSize().Height : 0,
            g ? std::lround(g->viewExtentX * 1000000.0) : 0L, g ? std::lround(g->viewExtentY * 1000000.0) : 0L,
-           countElements(), countConnectors());
+           countElements(), countConnectors(), static_cast<unsigned long long>(app_.picturesDrawn));
   } else if (cmd == "close") {
     if (g && g->driver) {
       const video::SExposedVideoData& v = g->driver->getExposedVideoData();

@@ -22,6 +22,8 @@ class TestControl {
   void poll();
   // Called with the frame still in the back buffer, before it is shown.
   void beforeFrameEnd();
+  // A picture was asked for: the next frame must be drawn even while idle.
+  bool wantsPicture() const { return !shotPath_.empty(); }
 
  private:
   void runCommand(const std::string& line);

@@ -508,12 +508,22 @@ bool Topolumina::frame() {
   if (control_) control_->poll();
 
   // 2 (the engine is asked first so it sees the new size before step 1 reads it).
+  // Whether the window was uncovered must be asked before the engine empties the queue.
+  void* display;
+  unsigned long window;
+  exposedWindow(&g, display, window);
+  bool exposed = platform::takeExposure(display, window);
   handleCloseRequest();
   handleResize();
 
+  bool deepIdle = !eventSeen && idleCounter > 5000 && !(mode == 1 && interactionState == kAutoView);
   throttle(g.device->getTimer()->getRealTime());
   if (mode == 1 && modalState == MODAL_NONE && interactionState != kAutoView) diagramModeFrame(*this, *this, now());
-  drawFrame();
+  // After five seconds without input nothing on screen changes: the loop keeps polling every
+  // 500 ms but draws again only when the window was uncovered (the first idle frame is drawn).
+  bool pictureWanted = control_ && control_->wantsPicture();
+  if (!deepIdle || exposed || !idleFrameDrawn_ || pictureWanted) drawFrame();
+  idleFrameDrawn_ = deepIdle;
 
   eventSeen = 0;
   turnAutoViewCamera(g, g.frameDelta);
@@ -571,6 +581,7 @@ void Topolumina::throttle(uint32_t frameTime) {
 
 void Topolumina::drawFrame() {
   GraphicsContext& g = *graphics;
+  picturesDrawn++;
   g.driver->beginScene(true, true, video::SColor(kBackground));
   g.sceneManager->drawAll();
   uint32_t now = g.device->getTimer()->getRealTime();

@@ -45,7 +45,8 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   uint64_t now() const override;
 
   // Frame-loop bookkeeping, readable by tests.
-  uint64_t framesDrawn = 0;
+  uint64_t framesDrawn = 0;   // passes of the loop
+  uint64_t picturesDrawn = 0; // passes that drew the scene
   uint32_t idleCounter = 0;
   uint32_t lastSleepMs = 0;
 
@@ -73,6 +74,7 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   std::unique_ptr<MeshLibraryNodeSource> nodeSource_;
   std::unique_ptr<DiagramNodes> nodes_;
   bool loopStarted_ = false;
+  bool idleFrameDrawn_ = false;
 };
 
 }  // namespace topo

@@ -28,6 +28,16 @@ bool takeCloseRequest(void* display, unsigned long window) {
   return found;
 }
 
+bool takeExposure(void* display, unsigned long window) {
+  Display* d = static_cast<Display*>(display);
+  if (!d || !window) return false;
+  std::vector<XEvent> seen;
+  XEvent ev;
+  while (XCheckTypedWindowEvent(d, window, Expose, &ev)) seen.push_back(ev);
+  for (auto it = seen.rbegin(); it != seen.rend(); ++it) XPutBackEvent(d, &*it);
+  return !seen.empty();
+}
+
 void postCloseRequest(void* display, unsigned long window) {
   Display* d = static_cast<Display*>(display);
   if (!d || !window) return;

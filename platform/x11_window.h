@@ -9,6 +9,10 @@ namespace topo::platform {
 // returns true when there was at least one. Other events stay queued in their order.
 bool takeCloseRequest(void* display, unsigned long window);
 
+// True when part of the window was uncovered since the last call and must be drawn again (the
+// Expose events stay queued for the engine).
+bool takeExposure(void* display, unsigned long window);
+
 // Sends the window a WM_DELETE_WINDOW message, as a window manager does for its close button.
 void postCloseRequest(void* display, unsigned long window);
 

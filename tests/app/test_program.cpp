@@ -1,6 +1,7 @@
 // The real program under a private X server, driven through its control channel.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -174,6 +175,12 @@ TEST(Program, IdlesAfterFiveSecondsAndWakesOnInput) {
   ASSERT_TRUE(p.waitState("modal", 4));
   // Without events the loop sleeps 10, then 100, then 500 ms a frame.
   ASSERT_TRUE(p.waitState("sleep", 500, 12000));
+  // Deep idle polls but does not draw an unchanged scene again.
+  long drawn = p.state("drawn");
+  usleep(1500000);
+  EXPECT_LE(p.state("drawn"), drawn + 1);
+  EXPECT_EQ(p.state("sleep"), 500);
   p.send("mouse move 10 10");
   EXPECT_TRUE(p.waitState("sleep", 0, 3000));
+  EXPECT_GT(p.state("drawn"), drawn + 1);
 }
