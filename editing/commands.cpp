@@ -1,5 +1,7 @@
 #include "editing/commands.h"
 
+#include "editing/object_window_events.h"
+
 #include "editing/commands_common.h"
 #include "editing/commands_edit.h"
 #include "editing/commands_files.h"
@@ -123,9 +125,7 @@ void diagramWindowEvent(AppState& app, EditorHost& host, const UiHit& hit) {
     return;
   }
   if (w.id >= kFirstObjectWindowId) {
-    // The windows of elements and connectors: the dispatcher closes them; their owners read the
-    // other clicks once those windows exist.
-    dispatchObjectWindow(app.extraWindows, hit.code, w.id);
+    objectWindowEvent(app, host, hit);
     return;
   }
   if (hit.code == HIT_CLOSE_BOX) {

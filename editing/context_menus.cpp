@@ -1,5 +1,7 @@
 #include "editing/context_menus.h"
 
+#include "editing/object_window_events.h"
+
 #include <cstdio>
 #include <string>
 
@@ -303,8 +305,8 @@ void popupItemChosen(AppState& app, EditorHost& host, const UiHit& hit) {
     case MENU_ELEMENT:
       if (!elementOf(app, pick)) return;
       switch (item) {
-        case 0: showNotAvailable(app, host, "The element's properties window"); return;
-        case 1: showNotAvailable(app, host, "The element's data window"); return;
+        case 0: openObjectWindowFor(app, host, OBJWIN_ELEMENT_PROPERTIES, slot); return;
+        case 1: openObjectWindowFor(app, host, OBJWIN_ELEMENT_DATA, slot); return;
         case 2: showNotAvailable(app, host, "The element's remote-access window"); return;
         case 3: openFurtherList(app, host, MENU_L3_OPTIONS, pick, 0, x, y); return;
         case 6: openFurtherList(app, host, MENU_MESH_GROUPS, pick, 0, x, y); return;
@@ -328,9 +330,9 @@ void popupItemChosen(AppState& app, EditorHost& host, const UiHit& hit) {
         return;
       }
       switch (item) {
-        case 0: showNotAvailable(app, host, "The device's management window"); return;
-        case 1: showNotAvailable(app, host, "The device's interfaces window"); return;
-        case 2: showNotAvailable(app, host, "The routing window"); return;
+        case 0: openObjectWindowFor(app, host, OBJWIN_MGMT_LOOPBACK, slot); return;
+        case 1: openObjectWindowFor(app, host, OBJWIN_INTERFACES, slot); return;
+        case 2: openObjectWindowFor(app, host, OBJWIN_ROUTING, slot); return;
         case 3: case 4: showNotAvailable(app, host, "Graphs"); return;
         case 5:
           if (monitorsRunning(*e)) {
@@ -351,8 +353,8 @@ void popupItemChosen(AppState& app, EditorHost& host, const UiHit& hit) {
     case MENU_CONNECTOR:
       if (!connectorOf(app, pick)) return;
       switch (item) {
-        case 0: showNotAvailable(app, host, "The connector's properties window"); return;
-        case 1: showNotAvailable(app, host, "The connector's data window"); return;
+        case 0: openObjectWindowFor(app, host, OBJWIN_CONNECTOR_PROPERTIES, slot); return;
+        case 1: openObjectWindowFor(app, host, OBJWIN_CONNECTOR_DATA, slot); return;
         case 2: openFurtherList(app, host, MENU_L3_INTERFACE, pick, 0, x, y); return;
         case 3: openFurtherList(app, host, MENU_CONN_SHAPE, pick, 0, x, y); return;
         case 4: armHookChange(app, slot, 1); return;
@@ -370,12 +372,12 @@ void popupItemChosen(AppState& app, EditorHost& host, const UiHit& hit) {
         return;
       }
       switch (item) {
-        case 0: showNotAvailable(app, host, "The interface window"); return;
+        case 0: openObjectWindowFor(app, host, OBJWIN_INTERFACE_DATA, slot); return;
         case 1: openFurtherList(app, host, MENU_PREDEF_GRAPHS, pick, 0, x, y); return;
         case 2: openFurtherList(app, host, MENU_PREDEF_MONITORS, pick, 0, x, y); return;
-        case 3: showNotAvailable(app, host, "The interface's OSPF window"); return;
-        case 4: showNotAvailable(app, host, "The interface's OSPFv3 window"); return;
-        case 5: showNotAvailable(app, host, "The interface's IS-IS window"); return;
+        case 3: openObjectWindowFor(app, host, OBJWIN_OSPF, slot); return;
+        case 4: openObjectWindowFor(app, host, OBJWIN_OSPFV3, slot); return;
+        case 5: openObjectWindowFor(app, host, OBJWIN_ISIS, slot); return;
         default: return;
       }
     }

@@ -1,5 +1,7 @@
 #include "editing/diagram_input.h"
 
+#include "editing/object_window_events.h"
+
 #include "editing/commands.h"
 #include "editing/tools.h"
 #include "editing/tools_support.h"
@@ -95,6 +97,7 @@ bool diagramModeEvent(AppState& app, EditorHost& host, const irr::SEvent& event)
       diagramWindowEvent(app, host, hit);
       return true;
     }
+    if (objectWindowKey(app, host, event.KeyInput.Key)) return true;
     return keyPressed(app, host, event.KeyInput);
   }
   if (event.EventType != irr::EET_MOUSE_INPUT_EVENT) return false;
