@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "model/diagram.h"
+#include "model/link.h"
 
-// The link tool's effect on the records: two picks (object identifiers, or anything else for the
-// floor or nothing) and the world points under them become a new connector, an end attached to
-// an element, two connectors merged into one, or a point added to a free end. The result code
-// (1-25) names the row of the linking table that applied; the change tracker stores it to take
-// the link back.
+// The link as the change tracker keeps it: model/link.h does the linking; here its outcome is
+// packed into one result word (the row's code 1-25, and for a merge the point counts the undo
+// needs to split the connectors again), with names for the codes and the one step back that a
+// link has and the model has not: taking out a point whatever ends the connector has.
 namespace topo {
 
 class DiagramScene;
@@ -23,7 +23,7 @@ enum LinkCode : int32_t {
 };
 
 // What a pick stands for in the linking table.
-enum class PickRole { Hook, Body, StartHandle, EndHandle, Other };
+using PickRole = LinkRole;
 
 struct PickInfo {
   PickRole role = PickRole::Other;
@@ -39,8 +39,8 @@ PickInfo classifyPick(const Diagram& d, uint32_t pick);
 inline int32_t linkCode(int32_t word) { return word & 0xFF; }
 inline int32_t linkFirstCount(int32_t word) { return (word >> 8) & 0xFF; }
 inline int32_t linkSecondCount(int32_t word) { return (word >> 16) & 0xFF; }
-bool linkCreatesConnector(int32_t code);
-bool linkIsMerge(int32_t code);
+inline bool linkCreatesConnector(int32_t code) { return linkMakesConnector(code); }
+inline bool linkIsMerge(int32_t code) { return linkMerges(code); }
 
 // The code of the row the picks select, without changing anything.
 int32_t linkCodeFor(const Diagram& d, uint32_t pick1, uint32_t pick2);
