@@ -107,7 +107,7 @@ irr::scene::IMeshSceneNode* DiagramNodes::makeAuxNode(int32_t meshIndex, ISceneN
     first.TextureLayer[0].LODBias = -8;
     if (!shape.lighting) first.setFlag(irr::video::EMF_LIGHTING, false);
   }
-  if (irr::scene::ITriangleSelector* selector = smgr->createTriangleSelector(shape.mesh, node)) {
+  if (irr::scene::ITriangleSelector* selector = triangles_.createSelector(shape.mesh, node)) {
     node->setTriangleSelector(selector);
     selector->drop();
   }
@@ -120,7 +120,12 @@ ISceneNode* DiagramNodes::makeHandleNode(uint32_t id, float edge, const vector3d
   irr::scene::IMeshSceneNode* node = smgr->addCubeSceneNode(edge, nullptr, static_cast<irr::s32>(id), position);
   if (!node) return nullptr;
   if (node->getMaterialCount() > 0) node->getMaterial(0).AmbientColor = irr::video::SColor(0xFF202020);
-  if (irr::scene::ITriangleSelector* selector = smgr->createTriangleSelector(node->getMesh(), node)) {
+  // Every handle cube of one edge has the same triangles: the first one's mesh stands for all.
+  if (!handleMesh_ || handleEdge_ != edge) {
+    handleMesh_ = node->getMesh();
+    handleEdge_ = edge;
+  }
+  if (irr::scene::ITriangleSelector* selector = triangles_.createSelector(handleMesh_, node)) {
     node->setTriangleSelector(selector);
     selector->drop();
   }
@@ -179,7 +184,12 @@ void DiagramNodes::buildElementNodes(const Diagram& d, int32_t slot) {
   irr::scene::ISceneManager* smgr = scene();
   if (!e || !smgr) return;
   const uint32_t id = elementId(slot);
-  ISceneNode* meshNode = meshes_.makeElementNode(e->meshRef, static_cast<int32_t>(id), e->position, e->rotation, e->scale);
+  irr::scene::IMeshSceneNode* shaped =
+      meshes_.makeElementNode(e->meshRef, static_cast<int32_t>(id), e->position, e->rotation, e->scale);
+  // The source's selector is replaced by one over the mesh's shared triangles: the same picks,
+  // one copy of the triangles for all elements of a mesh.
+  if (shaped && shaped->getTriangleSelector()) triangles_.shareSelector(shaped);
+  ISceneNode* meshNode = shaped;
   // An element whose mesh is missing still gets a node, so its parts, moves and picks of its
   // hooks keep working; it just shows no shape of its own.
   if (!meshNode) meshNode = smgr->addEmptySceneNode(nullptr, static_cast<irr::s32>(id));
@@ -290,6 +300,9 @@ void DiagramNodes::removeAllNodes() {
     entry.second->drop();
   }
   index_.clear();
+  // The next diagram may come with other mesh groups: their meshes are read afresh.
+  triangles_.clear();
+  handleMesh_ = nullptr;
 }
 
 void DiagramNodes::showHandles(int32_t slot, bool visible) {

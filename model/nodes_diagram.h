@@ -7,6 +7,7 @@
 #include "model/diagram.h"
 #include "model/diagram_scene.h"
 #include "model/nodes_meshes.h"
+#include "model/nodes_selector.h"
 
 // The engine side of the diagram: the scene nodes of elements (mesh node, three handles, name
 // label, hook markers) and of connectors (segments, bend-point handles, monitor anchor). Every
@@ -92,6 +93,10 @@ class DiagramNodes : public DiagramScene {
   GraphicsContext& context_;
   const NodeMeshSource& meshes_;
   std::unordered_map<uint32_t, irr::scene::ISceneNode*> index_;
+  // One copy of each mesh's triangles for the selectors of all nodes showing it.
+  SharedTriangleCache triangles_;
+  irr::scene::IMesh* handleMesh_ = nullptr;  // held by triangles_ once a selector was made
+  float handleEdge_ = 0.0f;
 };
 
 // Applies an element's or connector's colour to every material of a node: ambient and diffuse

@@ -157,7 +157,9 @@ double median(std::vector<double> v) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // --profile N: only reads the saved file into the records N times, for a profiler.
+  const int profileRuns = argc > 2 && std::string(argv[1]) == "--profile" ? std::atoi(argv[2]) : 0;
   const std::string folder = std::filesystem::temp_directory_path() / ("t2d-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::string path = folder + "/bench.t2d";
@@ -173,7 +175,7 @@ int main() {
   constexpr int kRuns = 9;
   std::vector<double> encode, save, plain, parse, load, section;
   std::vector<uint8_t> bytes;
-  for (int r = 0; r < kRuns; ++r) {
+  for (int r = 0; r < (profileRuns > 0 ? 1 : kRuns); ++r) {
     t = Clock::now();
     ByteWriter out;
     writeDiagram(out, diagram, context);
@@ -185,6 +187,18 @@ int main() {
       return 1;
     }
     save.push_back(msSince(t));
+  }
+  if (profileRuns > 0) {
+    readWholeFile(path, bytes);
+    for (int r = 0; r < profileRuns; ++r) {
+      MeshGroupLibrary readLibrary;
+      const DiagramFileContext readContext{&readLibrary, nullptr, nullptr};
+      auto d = std::make_unique<Diagram>();
+      ByteReader in(bytes);
+      if (!readDiagram(in, *d, readContext)) return 1;
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
   }
   // Plain read of the same bytes (the file is in the page cache for both reads).
   int64_t plainPeak = 0, parsePeak = 0, loadPeak = 0;
