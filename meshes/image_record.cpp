@@ -49,28 +49,25 @@ bool compressPixels(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
 
 bool inflatePixels(const uint8_t* data, size_t size, size_t expectedSize, std::vector<uint8_t>& out) {
   out.clear();
+  // Deflate cannot expand its input more than about 1032 times: a record claiming more pixels
+  // than its stream could ever give is damaged, and is refused before anything is allocated.
+  // Every other record gets its buffer once, at the size it stores (and one byte more, to see a
+  // stream that goes on past it), so a small hostile stream can make us allocate at most about a
+  // thousand times the bytes it really has in the file.
+  if (expectedSize / kDeflateMaxRatio > size) return false;
+  std::vector<uint8_t> buffer(expectedSize + 1);
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
   z.next_in = const_cast<Bytef*>(data);
   z.avail_in = static_cast<uInt>(size);
-  // The buffer grows only as real output arrives and never beyond the size the record claims,
-  // so a small hostile stream cannot make us allocate its stored size up front.
-  std::vector<uint8_t> buffer(std::min(kZlibBufferStep, expectedSize + 1));
+  z.next_out = buffer.data();
+  z.avail_out = static_cast<uInt>(buffer.size());
   int rc = Z_OK;
-  while (true) {
-    z.next_out = buffer.data() + z.total_out;
-    z.avail_out = static_cast<uInt>(buffer.size() - z.total_out);
-    rc = inflate(&z, Z_NO_FLUSH);
-    if (rc == Z_STREAM_END) break;
-    if (rc != Z_OK) break;  // a damaged stream, or input that ends before the stream does
-    if (z.avail_out == 0) {
-      if (buffer.size() > expectedSize) break;  // already more than expected
-      buffer.resize(std::min(buffer.size() + kZlibBufferStep, expectedSize + 1));
-    } else if (z.avail_in == 0) {
-      break;  // the stream ends early
-    }
-  }
-  size_t produced = z.total_out;
+  do {
+    rc = inflate(&z, Z_FINISH);
+    // Z_BUF_ERROR: no progress (input ended before the stream did, or the buffer is full).
+  } while (rc == Z_OK);
+  const size_t produced = z.total_out;
   inflateEnd(&z);
   if (rc != Z_STREAM_END || produced != expectedSize) return false;
   buffer.resize(produced);

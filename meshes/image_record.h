@@ -17,6 +17,8 @@ struct GraphicsContext;
 
 constexpr int32_t kCompressedImageMarker = 10;  // the engine's ECF_UNKNOWN, never a real format
 constexpr size_t kZlibBufferStep = 32000;
+// The most deflate can expand: 258 bytes from a code of two bits, 1032 bytes per input byte.
+constexpr size_t kDeflateMaxRatio = 1032;
 // Larger pictures than this are refused when read: no texture of the program comes near it,
 // and a hostile size must not turn into a huge allocation.
 constexpr uint64_t kMaxImageBytes = 256ull * 1024 * 1024;
@@ -38,7 +40,8 @@ bool isValidImage(const ImageData& image);
 // zlib (RFC 1950) with the default level, deflate, 15-bit window, memory level 8, default
 // strategy; the output buffer grows in steps of 32 000 bytes.
 bool compressPixels(const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-// Inflates exactly `expectedSize` bytes; more or fewer, or a damaged stream, fails.
+// Inflates exactly `expectedSize` bytes into a buffer sized once; more or fewer, a damaged
+// stream, or a size the stream could not reach at deflate's largest ratio fails.
 bool inflatePixels(const uint8_t* data, size_t size, size_t expectedSize, std::vector<uint8_t>& out);
 
 // Writes the compressed body, or the raw body when compression fails.
