@@ -157,19 +157,42 @@ void writeEnd(const Element* end, int32_t hook, ByteWriter& out) {
   out.i32(hook);
 }
 
-bool readEnd(Diagram& d, ByteReader& in, Element*& end, int32_t& hook) {
+// A stored end: presence, then the element's identifier and its hook.
+struct StoredEnd {
+  Element* element = nullptr;  // the slot's record, checked by checkEnd
+  int32_t hook = -1;
+  bool present = false;
+};
+
+bool readStoredEnd(Diagram& d, ByteReader& in, StoredEnd& end) {
   uint8_t present = 0;
-  end = nullptr;
-  hook = -1;
   if (!in.u8(present)) return false;
   if (present == 0) return true;
   if (present != 1) return refuse(in);
   int32_t id = 0;
-  if (!in.i32(id) || !in.i32(hook)) return false;
-  // The end must name an element of this diagram that was read, with a hook it has (-1 is the
-  // element's origin).
-  end = usedElement(d, objectSlot(static_cast<uint32_t>(id)));
-  if (!end || hook < -1 || hook >= end->hookCount) return refuse(in);
+  if (!in.i32(id) || !in.i32(end.hook)) return false;
+  end.present = true;
+  const int32_t slot = objectSlot(static_cast<uint32_t>(id));
+  if (slot < 0 || slot >= d.elementSlotCount()) return true;  // refused by checkEnd
+  end.element = d.elementSlots[static_cast<size_t>(slot)].get();
+  // The ends of a large diagram lie anywhere in memory: asking for the parts of the record that
+  // are checked and linked now lets both ends' fetches overlap instead of waiting one by one.
+  __builtin_prefetch(end.element);
+  __builtin_prefetch(&end.element->hookCount);
+  __builtin_prefetch(&end.element->connectors);
+  return true;
+}
+
+// The end must name an element of this diagram that was read, with a hook it has (-1 is the
+// element's origin).
+bool checkEnd(ByteReader& in, const StoredEnd& stored, Element*& end, int32_t& hook) {
+  end = nullptr;
+  hook = -1;
+  if (!stored.present) return true;
+  hook = stored.hook;
+  if (!stored.element || !stored.element->used) return refuse(in);
+  end = stored.element;
+  if (hook < -1 || hook >= end->hookCount) return refuse(in);
   return true;
 }
 
@@ -361,7 +384,9 @@ bool readConnectorSlot(Diagram& d, int32_t slot, ByteReader& in, int version) {
     if (!in.u32(c.sceneId) || !in.i32(c.shape) || !in.i32(c.group)) return false;
     if (c.sceneId != connectorId(slot) || c.shape < 0 || c.shape >= kConnectorShapes || !validGroup(c.group))
       return refuse(in);
-    if (!readEnd(d, in, end1, c.hook1) || !readEnd(d, in, end2, c.hook2)) return false;
+    StoredEnd stored1, stored2;
+    if (!readStoredEnd(d, in, stored1) || !readStoredEnd(d, in, stored2)) return false;
+    if (!checkEnd(in, stored1, end1, c.hook1) || !checkEnd(in, stored2, end2, c.hook2)) return false;
     if (end1 && end1 == end2) return refuse(in);
     if (!in.i32(c.pointCount)) return false;
     if (c.pointCount < 0 || c.pointCount > MaxPoints) return refuse(in);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +25,9 @@
 #include "model/l3.h"
 #include "platform/bytes.h"
 
-// Live and peak bytes handed out by operator new, to see the memory a read needs.
+// Live and peak bytes handed out by operator new, to see the memory a read needs. The benchmark
+// runs on one thread: plain counters keep the counting from weighing on the figures of reads
+// that allocate much (locked read-modify-writes cost more than a small allocation).
 namespace {
 std::atomic<int64_t> g_live{0};
 std::atomic<int64_t> g_peak{0};
@@ -33,16 +36,16 @@ void* counted(size_t n) {
   void* p = std::malloc(n + 16);
   if (!p) throw std::bad_alloc();
   *static_cast<size_t*>(p) = n;
-  const int64_t now = g_live += static_cast<int64_t>(n);
-  int64_t peak = g_peak.load();
-  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-  }
+  const int64_t now = g_live.load(std::memory_order_relaxed) + static_cast<int64_t>(n);
+  g_live.store(now, std::memory_order_relaxed);
+  if (now > g_peak.load(std::memory_order_relaxed)) g_peak.store(now, std::memory_order_relaxed);
   return static_cast<char*>(p) + 16;
 }
 void release(void* p) {
   if (!p) return;
   char* base = static_cast<char*>(p) - 16;
-  g_live -= static_cast<int64_t>(*reinterpret_cast<size_t*>(base));
+  g_live.store(g_live.load(std::memory_order_relaxed) - static_cast<int64_t>(*reinterpret_cast<size_t*>(base)),
+               std::memory_order_relaxed);
   std::free(base);
 }
 }  // namespace
@@ -68,6 +71,14 @@ constexpr int kVerticesPerMesh = 240;
 
 double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of the process (user and system, page faults included): on a machine shared with
+// other work it shows what a step costs where wall time also shows the waiting.
+double cpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
 
 ImageData picture(int32_t size, uint8_t seed) {
@@ -174,6 +185,7 @@ int main(int argc, char** argv) {
   const DiagramFileContext context{&library, nullptr, nullptr};
   constexpr int kRuns = 9;
   std::vector<double> encode, save, plain, parse, load, section;
+  std::vector<double> plainCpu, parseCpu, loadCpu, sectionCpu;
   std::vector<uint8_t> bytes;
   for (int r = 0; r < (profileRuns > 0 ? 1 : kRuns); ++r) {
     t = Clock::now();
@@ -207,10 +219,12 @@ int main(int argc, char** argv) {
     int64_t base = g_live.load();
     g_peak = base;
     t = Clock::now();
+    double c = cpuMs();
     bytes.clear();
     bytes.shrink_to_fit();
     readWholeFile(path, bytes);
     plain.push_back(msSince(t));
+    plainCpu.push_back(cpuMs() - c);
     plainPeak = std::max(plainPeak, g_peak.load() - base);
 
     {
@@ -220,21 +234,25 @@ int main(int argc, char** argv) {
       base = g_live.load();
       g_peak = base;
       t = Clock::now();
+      c = cpuMs();
       ByteReader in(bytes);
       if (!readDiagram(in, *d, readContext)) {
         std::printf("read failed: %s\n", d->loadStatus.c_str());
         return 1;
       }
       parse.push_back(msSince(t));
+      parseCpu.push_back(cpuMs() - c);
       parsePeak = std::max(parsePeak, g_peak.load() - base);
     }
     {
       // The mesh-group section alone (compiled meshes and their zlib-packed pictures).
       MeshGroupLibrary readLibrary;
       t = Clock::now();
+      c = cpuMs();
       ByteReader in(bytes.data() + 3, bytes.size() - 3);
       readMeshGroupSection(in, readLibrary, kDiagramFileVersion);
       section.push_back(msSince(t));
+      sectionCpu.push_back(cpuMs() - c);
       sectionBytes = in.position();
     }
     {
@@ -244,11 +262,13 @@ int main(int argc, char** argv) {
       base = g_live.load();
       g_peak = base;
       t = Clock::now();
+      c = cpuMs();
       if (!loadDiagram(*d, path, readContext)) {
         std::printf("load failed: %s\n", d->loadStatus.c_str());
         return 1;
       }
       load.push_back(msSince(t));
+      loadCpu.push_back(cpuMs() - c);
       loadPeak = std::max(loadPeak, g_peak.load() - base);
     }
   }
@@ -256,22 +276,30 @@ int main(int argc, char** argv) {
   auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
   std::printf("file size                         %10.2f MiB (mesh-group section %.2f MiB)\n", bytes.size() / mib,
               sectionBytes / mib);
-  std::printf("%-34s %10s %10s\n", "(ms)", "median", "fastest");
-  auto row = [&](const char* what, const std::vector<double>& v) {
-    std::printf("%-34s %10.1f %10.1f\n", what, median(v), fastest(v));
+  std::printf("%-34s %10s %10s %10s %10s\n", "(ms)", "median", "fastest", "CPU median", "CPU fastest");
+  auto row = [&](const char* what, const std::vector<double>& v, const std::vector<double>& cpu) {
+    std::printf("%-34s %10.1f %10.1f", what, median(v), fastest(v));
+    if (!cpu.empty()) std::printf(" %10.1f %10.1f", median(cpu), fastest(cpu));
+    std::printf("\n");
   };
-  row("encode to memory", encode);
-  row("saveDiagram with backup and sync", save);
-  row("plain read of the file", plain);
-  row("readDiagram from memory", parse);
-  row("  of which the mesh-group section", section);
-  row("loadDiagram (read + records)", load);
+  row("encode to memory", encode, {});
+  row("saveDiagram with backup and sync", save, {});
+  row("plain read of the file", plain, plainCpu);
+  row("readDiagram from memory", parse, parseCpu);
+  row("  of which the mesh-group section", section, sectionCpu);
+  row("loadDiagram (read + records)", load, loadCpu);
   std::printf("peak heap: plain read %.1f MiB, readDiagram %.1f MiB, loadDiagram %.1f MiB\n", plainPeak / mib,
               parsePeak / mib, loadPeak / mib);
   std::printf("loadDiagram / plain read          %10.2f x median, %.2f x fastest (target: within 5x)\n",
               median(load) / median(plain), fastest(load) / fastest(plain));
-  std::printf("without the mesh-group section    %10.2f x median (records of elements and connectors)\n",
-              (median(load) - median(section)) / median(plain));
+  std::printf("loadDiagram / plain read, CPU      %10.2f x median, %.2f x fastest\n",
+              median(loadCpu) / median(plainCpu), fastest(loadCpu) / fastest(plainCpu));
+  std::printf("without the mesh-group section    %10.2f x median, %.2f x CPU median (records of elements and "
+              "connectors)\n",
+              (median(load) - median(section)) / median(plain),
+              (median(loadCpu) - median(sectionCpu)) / median(plainCpu));
+  std::printf("the mesh-group section alone      %10.2f x median, %.2f x CPU median (zlib inflate of its pictures)\n",
+              median(section) / median(plain), median(sectionCpu) / median(plainCpu));
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak resident memory of the run   %10.1f MiB\n", usage.ru_maxrss / 1024.0);
