@@ -53,10 +53,16 @@ namespace devwin {
 namespace {
 
 // Which device each open device window was built for. The key names the window list too, so
-// two application states (tests make many) never see each other's windows.
+// two application states (tests make many) never see each other's windows. A device freed and
+// another made in the same slot may well get the same address, so the name is kept as well to
+// tell a device made for another element apart (the windows here never rename a device).
 using WindowKey = std::pair<const ObjectWindows*, int32_t>;
-std::map<WindowKey, const L3Device*>& builtFor() {
-  static std::map<WindowKey, const L3Device*> windows;
+struct BuiltFor {
+  const L3Device* device = nullptr;
+  std::string name;
+};
+std::map<WindowKey, BuiltFor>& builtFor() {
+  static std::map<WindowKey, BuiltFor> windows;
   return windows;
 }
 
@@ -84,7 +90,7 @@ void rememberDevice(const AppState& app, int32_t windowId, const L3Device* devic
     else
       ++it;
   }
-  windows[{&app.extraWindows, windowId}] = device;
+  windows[{&app.extraWindows, windowId}] = BuiltFor{device, device ? device->name : std::string()};
 }
 
 L3Device* deviceOfWindow(AppState& app, const ObjectWindowAction& action) {
@@ -92,7 +98,8 @@ L3Device* deviceOfWindow(AppState& app, const ObjectWindowAction& action) {
   L3Device* device = deviceInSlot(app, action.objectIndex);
   auto& windows = builtFor();
   auto it = windows.find({&app.extraWindows, id});
-  if (device && it != windows.end() && it->second == device) return device;
+  if (device && it != windows.end() && it->second.device == device && it->second.name == device->name)
+    return device;
   // The element was deleted, is no longer a device, or another object fills the slot: the
   // window speaks of something that is gone.
   if (it != windows.end()) windows.erase(it);

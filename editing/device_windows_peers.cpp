@@ -17,7 +17,7 @@ enum : uint16_t {
 };
 
 constexpr int kWidth = 480;
-constexpr UiRect kRect{280, 90, 280 + kWidth, 480};
+constexpr UiRect kRect{280, 90, 280 + kWidth, 455};
 
 std::string peerAddressText(const BgpPeer& p, bool local) {
   if (p.isIPv4) return formatIPv4(local ? p.localIPv4 : p.peerIPv4);
@@ -54,8 +54,9 @@ std::vector<ListRow> ownAddressRows(const L3Device& d, bool ipv4) {
   return rows;
 }
 
+// A check box takes clicks in the top 15 pixels of its rectangle, where its square is drawn.
 bool addCheck(Window& w, uint16_t id, int x, int y, uint8_t state, const char* caption) {
-  return addCheckBox(w, id, {x, y, kWidth - 10, y + 30}, state, caption);
+  return addCheckBox(w, id, {x, y, kWidth - 10, y + 16}, state, caption);
 }
 
 bool fillPeers(Window& w, const L3Device& device, int chosen) {
@@ -73,7 +74,7 @@ bool fillPeers(Window& w, const L3Device& device, int chosen) {
       !addButton(w, kNewIPv6, {107, 180, 200, 200}, "NEWIPV6PEER", "NEW IPv6 Peer") ||
       !addButton(w, kDelete, {10, 205, 200, 225}, "DELETE", "DELETE"))
     return false;
-  if (chosen < 0 || chosen >= static_cast<int>(r.bgp.peers.size())) return addCancelButton(w, kWidth, 345);
+  if (chosen < 0 || chosen >= static_cast<int>(r.bgp.peers.size())) return addCancelButton(w, kWidth, 320);
 
   const BgpPeer& p = r.bgp.peers[static_cast<size_t>(chosen)];
   const uint8_t family = p.isIPv4 ? VALIDATE_IPV4 : VALIDATE_IPV6;
@@ -85,15 +86,15 @@ bool fillPeers(Window& w, const L3Device& device, int chosen) {
          addLabel(w, kLabelId, {x, 85, kWidth - 10, 100}, "Load Local IP from:") &&
          addListBox(w, kOwnAddresses, {x, 102, kWidth - 80, 162}, ownAddressRows(device, p.isIPv4 != 0), -1) &&
          addButton(w, kLoad, {kWidth - 75, 102, kWidth - 10, 122}, "LOAD", "Load") &&
-         addCheck(w, kRouteReflector, x, 165, p.isRouteReflector, "Is Route Reflector") &&
-         addLabel(w, kLabelId, {x, 200, x + 85, 215}, "Cluster ID:") &&
-         addEditBox(w, kClusterId, {x + 90, 198, kWidth - 10, 215}, formatIPv4(p.clusterId).c_str(), VALIDATE_IPV4,
+         addCheck(w, kRouteReflector, x, 170, p.isRouteReflector, "Is Route Reflector") &&
+         addLabel(w, kLabelId, {x, 192, x + 85, 207}, "Cluster ID:") &&
+         addEditBox(w, kClusterId, {x + 90, 190, kWidth - 10, 207}, formatIPv4(p.clusterId).c_str(), VALIDATE_IPV4,
                     0, 0) &&
-         addCheck(w, kInetUnicast, x, 218, p.inetUnicast, "Family INET Unicast") &&
-         addCheck(w, kInet6Unicast, x, 248, p.inet6Unicast, "Family INET6 Unicast") &&
-         addCheck(w, kInetVpnUnicast, x, 278, p.inetVpnUnicast, "Family INET VPN Unicast") &&
-         addCheck(w, kL2vpn, x, 308, p.l2vpn, "Family L2VPN") &&
-         addButtonRow(w, kWidth, 345, false, "Apply");
+         addCheck(w, kInetUnicast, x, 220, p.inetUnicast, "Family INET Unicast") &&
+         addCheck(w, kInet6Unicast, x, 242, p.inet6Unicast, "Family INET6 Unicast") &&
+         addCheck(w, kInetVpnUnicast, x, 264, p.inetVpnUnicast, "Family INET VPN Unicast") &&
+         addCheck(w, kL2vpn, x, 286, p.l2vpn, "Family L2VPN") &&
+         addButtonRow(w, kWidth, 320, false, "Apply");
 }
 
 void refill(Window& w, const L3Device& device, int chosen) {

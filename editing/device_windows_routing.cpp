@@ -19,12 +19,12 @@ enum : uint16_t { kEnabledOffset = 0, kAsbrOffset = 1, kRouterIdOffset = 2, kVir
                   kDestinationOffset = 4 };
 
 constexpr int kWidth = 480;
-constexpr UiRect kRect{270, 80, 270 + kWidth, 465};
-constexpr int kGroupWidth = 225, kGroupHeight = 140;
+constexpr UiRect kRect{270, 80, 270 + kWidth, 415};
+constexpr int kGroupWidth = 225, kGroupHeight = 115;
 
-// A check box: its square sits 13 pixels below the top, so the rectangle is 30 pixels high.
+// A check box takes clicks in the top 15 pixels of its rectangle, where its square is drawn.
 bool addCheck(Window& w, uint16_t id, int x, int y, int width, uint8_t state, const char* caption) {
-  return addCheckBox(w, id, {x, y, x + width, y + 30}, state, caption);
+  return addCheckBox(w, id, {x, y, x + width, y + 16}, state, caption);
 }
 
 bool addField(Window& w, int x, int y, const char* label, uint16_t id, const std::string& text,
@@ -35,37 +35,37 @@ bool addField(Window& w, int x, int y, const char* label, uint16_t id, const std
 
 bool addOspfGroup(Window& w, int x, int y, const char* title, uint16_t base, const OspfRouter& r) {
   return addGroupBox(w, kLabelId, {x, y, x + kGroupWidth, y + kGroupHeight}, title) &&
-         addCheck(w, base + kEnabledOffset, x + 5, y + 15, 95, r.enabled, "Enabled") &&
-         addCheck(w, base + kAsbrOffset, x + 110, y + 15, 105, r.asbr, "ASBR") &&
-         addField(w, x, y + 48, "Router ID", base + kRouterIdOffset, formatIPv4(r.routerId), VALIDATE_IPV4) &&
-         addCheck(w, base + kVirtualLinkOffset, x + 5, y + 68, 210, r.hasVirtualLink, "Has VirtualLink") &&
-         addField(w, x, y + 103, "VL Destination", base + kDestinationOffset, formatIPv4(r.virtualLinkDestination),
+         addCheck(w, base + kEnabledOffset, x + 5, y + 20, 95, r.enabled, "Enabled") &&
+         addCheck(w, base + kAsbrOffset, x + 110, y + 20, 105, r.asbr, "ASBR") &&
+         addField(w, x, y + 40, "Router ID", base + kRouterIdOffset, formatIPv4(r.routerId), VALIDATE_IPV4) &&
+         addCheck(w, base + kVirtualLinkOffset, x + 5, y + 65, 210, r.hasVirtualLink, "Has VirtualLink") &&
+         addField(w, x, y + 85, "VL Destination", base + kDestinationOffset, formatIPv4(r.virtualLinkDestination),
                   VALIDATE_IPV4);
 }
 
 bool fillRouting(Window& w, const RoutingSettings& r) {
-  const int left = 10, right = 245, top = 35, bottom = 185;
+  const int left = 10, right = 245, top = 35, bottom = 160;
   const int bx = right, by = bottom;
-  return addCheck(w, kEnable, 10, 0, 150, r.enabled, "Enable") &&
+  return addCheck(w, kEnable, 10, 10, 150, r.enabled, "Enable") &&
          addOspfGroup(w, left, top, "OSPF", kOspf, r.ospf) &&
          addOspfGroup(w, right, top, "OSPFV3", kOspfv3, r.ospfv3) &&
          addGroupBox(w, kLabelId, {left, bottom, left + kGroupWidth, bottom + kGroupHeight}, "IS-IS") &&
-         addCheck(w, kIsisEnabled, left + 5, bottom + 15, 95, r.isis.enabled, "Enabled") &&
-         addCheck(w, kIsisAsbr, left + 110, bottom + 15, 105, r.isis.asbr, "ASBR") &&
-         addField(w, left, bottom + 48, "Area ID", kIsisArea, formatIsisArea(r.isis.area, r.isis.areaLength),
+         addCheck(w, kIsisEnabled, left + 5, bottom + 20, 95, r.isis.enabled, "Enabled") &&
+         addCheck(w, kIsisAsbr, left + 110, bottom + 20, 105, r.isis.asbr, "ASBR") &&
+         addField(w, left, bottom + 40, "Area ID", kIsisArea, formatIsisArea(r.isis.area, r.isis.areaLength),
                   VALIDATE_ISIS_AREA) &&
-         addField(w, left, bottom + 73, "System ID", kIsisSystem, formatIsisSystemId(r.isis.systemId),
+         addField(w, left, bottom + 65, "System ID", kIsisSystem, formatIsisSystemId(r.isis.systemId),
                   VALIDATE_ISIS_SYSTEM) &&
          addGroupBox(w, kLabelId, {bx, by, bx + kGroupWidth, by + kGroupHeight}, "BGP") &&
-         addCheck(w, kBgpEnabled, bx + 5, by + 15, 95, r.bgp.enabled, "Enabled") &&
-         addLabel(w, kLabelId, {bx + 5, by + 50, bx + 80, by + 65}, "AS Number") &&
-         addEditBox(w, kBgpAsHigh, {bx + 80, by + 48, bx + 140, by + 65}, std::to_string(bgpAsHigh(r.bgp)).c_str(),
+         addCheck(w, kBgpEnabled, bx + 5, by + 20, 95, r.bgp.enabled, "Enabled") &&
+         addLabel(w, kLabelId, {bx + 5, by + 42, bx + 80, by + 57}, "AS Number") &&
+         addEditBox(w, kBgpAsHigh, {bx + 80, by + 40, bx + 140, by + 57}, std::to_string(bgpAsHigh(r.bgp)).c_str(),
                     VALIDATE_INTEGER, 0, 65535) &&
-         addLabel(w, kLabelId, {bx + 143, by + 50, bx + 150, by + 65}, ".") &&
-         addEditBox(w, kBgpAsLow, {bx + 152, by + 48, bx + 215, by + 65}, std::to_string(bgpAsLow(r.bgp)).c_str(),
+         addLabel(w, kLabelId, {bx + 143, by + 42, bx + 150, by + 57}, ".") &&
+         addEditBox(w, kBgpAsLow, {bx + 152, by + 40, bx + 215, by + 57}, std::to_string(bgpAsLow(r.bgp)).c_str(),
                     VALIDATE_INTEGER, 0, 65535) &&
-         addButton(w, kEditPeers, {bx + 60, by + 85, bx + 165, by + 105}, "EDITPEERS", "Edit Peers") &&
-         addButtonRow(w, kWidth, 340, true);
+         addButton(w, kEditPeers, {bx + 60, by + 75, bx + 165, by + 95}, "EDITPEERS", "Edit Peers") &&
+         addButtonRow(w, kWidth, 290, true);
 }
 
 bool readOspf(AppState& app, EditorHost& host, const Window& w, uint16_t base, const std::string& name,
