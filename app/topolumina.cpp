@@ -13,6 +13,7 @@
 #include "editing/settings_windows.h"
 #include "editing/tools.h"
 #include "editing/commands_files.h"
+#include "editing/commands_print.h"
 #include "editing/diagram_input.h"
 #include "files/diagram_file.h"
 #include "history/change_tracker.h"
@@ -351,9 +352,14 @@ bool Topolumina::handleModal(const SEvent& event) {
   bool choosing = isFileChoiceState(modalState);
   if (event.EventType == EET_KEY_INPUT_EVENT) {
     if (!event.KeyInput.PressedDown) return false;
-    if (choosing) {
+    if (choosing || modalState == MODAL_PRINT) {
       const char* clip = nullptr;
       if (g && g->device && g->device->getOSOperator()) clip = g->device->getOSOperator()->getTextFromClipboard();
+      if (modalState == MODAL_PRINT) {
+        printWindowKey(*this, *this, event.KeyInput.Key, event.KeyInput.Char, event.KeyInput.Control,
+                       event.KeyInput.Shift, clip);
+        return true;
+      }
       return fileChooserKey(*this, *this, event.KeyInput.Key, event.KeyInput.Char, event.KeyInput.Control,
                             event.KeyInput.Shift, clip);
     }
@@ -370,7 +376,9 @@ bool Topolumina::handleModal(const SEvent& event) {
     windowManager->routeMove(m.X, m.Y, now());
   } else if (m.Event == EMIE_LMOUSE_PRESSED_DOWN || m.Event == EMIE_LMOUSE_DOUBLE_CLICK) {
     if (!windowManager->routeClick(g, m.X, m.Y, now(), hit)) return false;
-    if (choosing) fileChooserClick(*this, *this, hit, m.Event == EMIE_LMOUSE_DOUBLE_CLICK);
+    const bool doubleClick = m.Event == EMIE_LMOUSE_DOUBLE_CLICK;
+    if (choosing) fileChooserClick(*this, *this, hit, doubleClick);
+    else if (modalState == MODAL_PRINT) printWindowClick(*this, *this, hit, doubleClick);
     else modalWindowClick(hit);
   }
   return false;

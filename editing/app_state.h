@@ -9,6 +9,7 @@
 #include "meshes/mesh_group_library.h"
 #include "model/diagram.h"
 #include "model/graphics_context.h"
+#include "ui/file_chooser_print.h"
 #include "ui/object_windows.h"
 #include "ui/window_manager.h"
 
@@ -27,7 +28,8 @@ enum ModalState {
   MODAL_NEW_DIAGRAM = 4, MODAL_OPEN_DIAGRAM = 5, MODAL_IMPORT_XML = 6, MODAL_SAVE_DIAGRAM_AS = 7,
   MODAL_MESSAGE = 8, MODAL_FATAL_MESSAGE = 9, MODAL_LOAD_CUSTOM_MESH = 10, MODAL_ABOUT = 11,
   MODAL_QUIT = 12, MODAL_WEBGL_EXPORT = 16, MODAL_FLOOR_TEXTURE = 17, MODAL_ELEVATION_TEXTURE = 18,
-  MODAL_IP_DATA = 19, MODAL_DISCOVERY_FILE = 20, MODAL_PREFERENCES = 21
+  MODAL_IP_DATA = 19, MODAL_DISCOVERY_FILE = 20, MODAL_PREFERENCES = 21,
+  MODAL_PRINT = 22  // the print window (ui/file_chooser_print.h)
 };
 
 constexpr int kAutoView = 21;  // the interaction state of AutoView
@@ -69,6 +71,7 @@ struct AppState {
   std::string settingsPath;
   Window fixedWindows[FIXED_WINDOW_COUNT];
   ObjectWindows extraWindows;  // object windows
+  std::unique_ptr<PrintDialog> printDialog;  // made at the first Print...
 
   AppState();
   ~AppState();  // defined where ChangeTracker is complete

@@ -5,6 +5,7 @@
 #include "editing/commands_common.h"
 #include "editing/commands_edit.h"
 #include "editing/commands_files.h"
+#include "editing/commands_print.h"
 #include "editing/lighting_window.h"
 #include "editing/menus.h"
 #include "editing/settings_windows.h"
@@ -87,10 +88,7 @@ void runMenuCommand(AppState& app, EditorHost& host, int32_t commandId) {
     case CMD_NEW_MESHGROUP: showNotAvailable(app, host, "The mesh-group editor"); return;
     case CMD_SAVE: saveCurrentDiagram(app, host); return;
     case CMD_EXPORT_WEBGL: showNotAvailable(app, host, "The WebGL export"); return;
-    case CMD_PRINT:
-      // TODO(printing, platform/print.h): draw the frame without the interface and print it.
-      showError(app, host, "Error", "This platform does not yet support printing.");
-      return;
+    case CMD_PRINT: startPrint(app, host); return;
     case CMD_PREFERENCES: showModal(app, host, WIN_PREFERENCES, MODAL_PREFERENCES); return;
     case CMD_QUIT: showModal(app, host, WIN_QUIT, MODAL_QUIT); return;
     case CMD_CAMERA_TYPE: openFixedWindow(app, host, WIN_CAMERA_SETTINGS); return;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -183,4 +184,52 @@ TEST(Program, IdlesAfterFiveSecondsAndWakesOnInput) {
   p.send("mouse move 10 10");
   EXPECT_TRUE(p.waitState("sleep", 0, 3000));
   EXPECT_GT(p.state("drawn"), drawn + 1);
+}
+
+namespace {
+void pressKey(ProgramDriver& p, int code, int character = 0) {
+  p.send("key " + std::to_string(code) + " " + std::to_string(character) + " 1 0 0");
+  p.send("key " + std::to_string(code) + " " + std::to_string(character) + " 0 0 0");
+}
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  pclose(pipe);
+  return out;
+}
+}  // namespace
+
+TEST(Program, PrintWritesTheTurnedViewIntoAPngPage) {
+  const std::string home = makeTempFolder("home");
+  ProgramDriver p(home, {});
+  ASSERT_TRUE(p.waitState("modal", 4));
+  clickAt(p, 300, 285);  // a network diagram
+  ASSERT_TRUE(p.waitState("modal", 0));
+  clickAt(p, 20, 10);    // "File"
+  clickAt(p, 60, 208);   // its ninth item, "Print..."
+  ASSERT_TRUE(p.waitState("modal", 22)) << p.otherOutput();
+  // The destinations end with "PDF file" and "PNG file": Up from the first row wraps to the last.
+  pressKey(p, 0x26);
+  pressKey(p, 0x0D);     // Return: prints to the chosen destination, which asks for a file
+  for (char c : std::string("page")) pressKey(p, c - 'a' + 'A', c);
+  pressKey(p, 0x0D);
+  ASSERT_TRUE(p.waitState("modal", 0)) << p.otherOutput();
+  const std::string page = home + "/page.png";
+  ASSERT_TRUE(exists(page)) << p.otherOutput();
+  // An A4 page at 150 dots per inch; the margin stays white and the picture is drawn inside it.
+  EXPECT_EQ(commandOutput("identify -format '%w %h' " + page), "1240 1754");
+  EXPECT_EQ(commandOutput("convert " + page + " -crop 90x90+0+0 -format '%[fx:minima]' info:"), "1");
+  // Inside the margin: the scene (sky and floor), neither blank nor black.
+  const std::string stats =
+      commandOutput("convert " + page + " -crop 800x1100+200+300 -format '%[fx:mean] %[fx:standard_deviation]' info:");
+  double mean = 0, deviation = 0;
+  ASSERT_EQ(std::sscanf(stats.c_str(), "%lf %lf", &mean, &deviation), 2) << stats;
+  EXPECT_GT(mean, 0.2) << stats;
+  EXPECT_LT(mean, 0.95) << stats;
+  EXPECT_GT(deviation, 0.02) << stats;
+  std::printf("page: %s\n", page.c_str());
 }
