@@ -136,9 +136,12 @@ bool openFilledWindow(AppState& app, EditorHost& host, int32_t id, const std::st
 
 bool refillWindow(Window& w, const std::function<bool(Window&)>& fill) {
   const uint16_t focused = focusedWidgetId(w);
-  std::map<uint16_t, int32_t> scrolled;
+  struct ListView {
+    int32_t firstVisible, selected;
+  };
+  std::map<uint16_t, ListView> scrolled;
   for (const auto& wd : w.widgets)
-    if (const auto* list = wd->as<ListBoxData>()) scrolled.emplace(wd->id, list->firstVisible);
+    if (const auto* list = wd->as<ListBoxData>()) scrolled.emplace(wd->id, ListView{list->firstVisible, list->selected});
   w.widgets.clear();
   w.focusIndex = -1;
   const bool filled = fill(w);
@@ -148,10 +151,11 @@ bool refillWindow(Window& w, const std::function<bool(Window&)>& fill) {
       auto it = scrolled.find(wd.id);
       const int visible = std::max(1, (wd.bottom - wd.top) / 15);
       const int maxFirst = std::max(0, list->rowCount - visible);
-      // Keep the rows the user scrolled to, unless that would hide the chosen row.
+      // Keep the rows the user scrolled to, unless a newly chosen row would be out of sight.
       if (it != scrolled.end()) {
-        const int first = std::clamp(it->second, 0, maxFirst);
-        if (list->selected < 0 || (list->selected >= first && list->selected < first + visible))
+        const int first = std::clamp(it->second.firstVisible, 0, maxFirst);
+        if (list->selected < 0 || list->selected == it->second.selected ||
+            (list->selected >= first && list->selected < first + visible))
           list->firstVisible = first;
       }
     }

@@ -797,6 +797,35 @@ TEST_F(DeviceWindowTest, AStalePeerListIsDrawnAgainInsteadOfActingOnTheWrongPeer
   expectInvariants();
 }
 
+TEST_F(DeviceWindowTest, APeerListLongerThanItsBoxScrollsAndKeepsTheChoice) {
+  device()->routing.enabled = 1;
+  device()->routing.bgp.enabled = 1;
+  for (uint8_t i = 0; i < 12; ++i) {
+    ASSERT_EQ(addBgpPeer(device()->routing, false), i);
+    device()->routing.bgp.peers[i].peerIPv4 = {10, 0, 0, i};
+  }
+  openWindowOfType(OBJWIN_BGP_PEERS);
+  clickRow(OBJWIN_BGP_PEERS, kPeerList, 1);
+  auto list = [&] { return widgetDataAs<ListBoxData>(*window(OBJWIN_BGP_PEERS), kPeerList); };
+  ASSERT_EQ(list()->firstVisible, 0);
+  // The down arrow at the foot of the scroll bar, three times.
+  for (int i = 0; i < 3; ++i) {
+    Window* w = window(OBJWIN_BGP_PEERS);
+    const Widget* wd = widget(OBJWIN_BGP_PEERS, kPeerList);
+    clickAt(w->left + wd->right - 5, w->top + kTitleBarHeight + wd->bottom - 5);
+  }
+  EXPECT_EQ(list()->firstVisible, 2);  // 12 rows, 10 in sight: at most 2 rows down
+  EXPECT_EQ(list()->selected, 1);
+  EXPECT_EQ(text(OBJWIN_BGP_PEERS, kPeerAddress), "10.0.0.1");
+  // A new peer is chosen and scrolled into sight.
+  click(OBJWIN_BGP_PEERS, kNewIPv4);
+  EXPECT_EQ(list()->selected, 12);
+  EXPECT_GE(12, list()->firstVisible);
+  EXPECT_LT(12, list()->firstVisible + 10);
+  EXPECT_EQ(changes(), 1);
+  expectInvariants();
+}
+
 TEST_F(DeviceWindowTest, DeleteKeyOnThePeerListDeletesTheChosenPeer) {
   device()->routing.enabled = 1;
   device()->routing.bgp.enabled = 1;
