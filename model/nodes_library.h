@@ -13,6 +13,10 @@ class MeshLibraryNodeSource : public NodeMeshSource {
  public:
   explicit MeshLibraryNodeSource(const MeshGroupLibrary& library) : library_(library) {}
 
+  // TODO(meshes owner): makeMeshNode gives every node the engine's selector, a copy of all the
+  // mesh's triangles, which DiagramNodes at once replaces by one sharing them (nodes_selector.h).
+  // Making that copy is most of an element node's build time in a large diagram; a way to ask
+  // makeMeshNode for the node without a selector (or with a given one) would spare it.
   irr::scene::IMeshSceneNode* makeElementNode(int32_t meshRef, int32_t id, const irr::core::vector3df& position,
                                               const irr::core::vector3df& rotation,
                                               const irr::core::vector3df& scale) const override {
