@@ -1,0 +1,258 @@
+// Figures of a whole open: a diagram of 10,000 elements and 10,000 connectors (two bend points
+// each) of five shipped mesh groups is read from its file into the records and every scene node
+// is built, as the program does after "Open". Time (wall and CPU) and memory (peak resident set
+// from getrusage, and the heap the open leaves in use) are printed; nothing passes or fails.
+//   bench_open            NULL driver
+//   bench_open --opengl   an OpenGL window with a stencil buffer (run it under Xvfb): element
+//                         meshes get their shadow volumes, and the first frame is timed too
+// The file is written by a child process, so the figures of this process are those of the open.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <irrlicht.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "files/diagram_file.h"
+#include "files/diagram_file_io.h"
+#include "meshes/mesh_group_library.h"
+#include "model/diagram.h"
+#include "model/diagram_connectors.h"
+#include "model/diagram_elements.h"
+#include "model/graphics_context.h"
+#include "model/nodes_diagram.h"
+#include "model/nodes_library.h"
+#include "model/pick.h"
+#include "scene/terrain.h"
+
+using namespace topo;
+using irr::core::vector3df;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kElements = 10000;
+constexpr int kConnectors = 10000;
+const char* const kGroupFiles[] = {"ldevices.t2m", "servers.t2m", "network.t2m", "racks.t2m", "odevices.t2m"};
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+double cpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
+double rssMiB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6)) / 1024.0;
+  return -1;
+}
+
+double peakRssMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+irr::IrrlichtDevice* makeDevice(bool opengl) {
+  irr::SIrrlichtCreationParameters params;
+  params.DriverType = opengl ? irr::video::EDT_OPENGL : irr::video::EDT_NULL;
+  params.WindowSize = irr::core::dimension2du(1024, 768);
+  params.LoggingLevel = irr::ELL_ERROR;
+  params.Stencilbuffer = true;
+  return irr::createDeviceEx(params);
+}
+
+struct Scene {
+  GraphicsContext ctx;
+  std::unique_ptr<MeshGroupLibrary> library;
+  bool start(irr::IrrlichtDevice* device) {
+    ctx.device = device;
+    ctx.driver = device->getVideoDriver();
+    ctx.sceneManager = device->getSceneManager();
+    ctx.camera = ctx.sceneManager->addCameraSceneNode(nullptr, vector3df(0, 60, -120), vector3df(0, 0, 0), 10);
+    ctx.sceneManager->addLightSceneNode(nullptr, vector3df(0, 50, 0), irr::video::SColorf(1, 1, 1), 1000, 95);
+    library = std::make_unique<MeshGroupLibrary>(&ctx);
+    ctx.meshLibrary = library.get();
+    std::string error;
+    if (!library->loadGlobalGroups(TOPO_DATA_DIR, error)) {
+      std::printf("%s\n", error.c_str());
+      return false;
+    }
+    return true;
+  }
+};
+
+// The diagram file, written in a child process: elements on a 100 x 100 grid cycling through
+// the meshes of the five groups, named, every connector between grid neighbours at their first
+// two hooks (the origin for meshes without), with two bend points.
+int writeDiagramFile(const std::string& path) {
+  irr::IrrlichtDevice* device = makeDevice(false);
+  if (!device) return 1;
+  int status = 1;
+  {
+    Scene scene;
+    Diagram d;
+    if (scene.start(device)) {
+      std::vector<int32_t> refs;
+      std::vector<int32_t> hooks;
+      for (const char* file : kGroupFiles) {
+        const int g = scene.library->addGroupFromFile(std::string(TOPO_DATA_DIR) + "/meshes/" + file);
+        for (int m = 0; g >= 0 && m < scene.library->meshCount(g); ++m) {
+          refs.push_back(meshRefOf(g, m));
+          hooks.push_back(scene.library->hookCount(g, m));
+        }
+      }
+      int placed = 0, linked = 0;
+      for (int i = 0; i < kElements && !refs.empty(); ++i) {
+        const size_t k = size_t(i * 7) % refs.size();
+        const int slot = addElement(d, vector3df(float(i % 100) * 3.0f - 150, 0, float(i / 100) * 3.0f - 150),
+                                    vector3df(0, float(i % 4) * 90.0f, 0), vector3df(-1, -1, -1),
+                                    Rgb{120, 140, 200}, refs[k], scene.library.get());
+        if (slot < 0) continue;
+        setElementName(d, slot, ("element-" + std::to_string(i)).c_str());
+        ++placed;
+      }
+      for (int i = 0; i < kElements && linked < kConnectors; ++i) {
+        for (int other : {i + 1, i + 100}) {
+          if (other >= kElements || linked >= kConnectors || (other == i + 1 && other % 100 == 0)) continue;
+          const Element* a = usedElement(d, i);
+          const Element* b = usedElement(d, other);
+          if (!a || !b) continue;
+          const int c = addConnector(d, i, a->hookCount > 0 ? 0 : -1, other, b->hookCount > 1 ? 1 : -1, linked % 4,
+                                     Rgb{0, 0, 0}, 0.05f, vector3df(), vector3df());
+          if (c < 0) continue;
+          insertPoint(d, c, 0, (a->position * 2 + b->position) / 3 + vector3df(0, 1, 0));
+          insertPoint(d, c, 1, (a->position + b->position * 2) / 3 + vector3df(0, 1, 0));
+          ++linked;
+        }
+      }
+      const DiagramFileContext context{scene.library.get(), nullptr, nullptr};
+      std::string error;
+      if (placed == kElements && linked == kConnectors && saveDiagram(d, path, context, &error))
+        status = 0;
+      else
+        std::printf("writing failed (%d elements, %d connectors) %s\n", placed, linked, error.c_str());
+    }
+  }
+  device->drop();
+  return status;
+}
+
+int openDiagramFile(const std::string& path, bool opengl) {
+  irr::IrrlichtDevice* device = makeDevice(opengl);
+  if (!device) {
+    std::printf("no %s device\n", opengl ? "OpenGL" : "NULL");
+    return 1;
+  }
+  int status = 1;
+  {
+    Scene scene;
+    if (scene.start(device)) {
+      MeshLibraryNodeSource source(*scene.library);
+      auto nodes = std::make_unique<DiagramNodes>(scene.ctx, source);
+      auto d = std::make_unique<Diagram>();
+      CustomFloorImage floorImage;
+      const DiagramFileContext context{scene.library.get(), &floorImage, &scene.ctx};
+      const double rssBefore = rssMiB(), peakBefore = peakRssMiB();
+
+      const auto t0 = Clock::now();
+      const double c0 = cpuMs();
+      const bool read = loadDiagram(*d, path, context);
+      const double readMs = msSince(t0), readCpu = cpuMs() - c0;
+      const double rssRead = rssMiB();
+      const auto t1 = Clock::now();
+      const double c1 = cpuMs();
+      buildTerrain(scene.ctx, d->floor);
+      nodes->buildAllNodes(*d);
+      const double buildMs = msSince(t1), buildCpu = cpuMs() - c1;
+      const double openMs = msSince(t0), openCpu = cpuMs() - c0;
+      const double rssAfter = rssMiB(), peakAfter = peakRssMiB();
+      if (!read) {
+        std::printf("read failed: %s\n", d->loadStatus.c_str());
+      } else {
+        int elements = 0, connectors = 0;
+        for (int32_t s = 0; s < d->elementSlotCount(); ++s) elements += usedElement(*d, s) ? 1 : 0;
+        for (int32_t s = 0; s < d->connectorSlotCount(); ++s) connectors += liveConnector(*d, s) ? 1 : 0;
+        std::printf("driver: %s\n", opengl ? "OpenGL (stencil shadows)" : "NULL");
+        std::printf("diagram: %d elements, %d connectors, %d mesh groups, %.2f MiB file\n", elements, connectors,
+                    scene.library->groupCount(), std::filesystem::file_size(path) / (1024.0 * 1024.0));
+        std::printf("scene nodes at the top level: %u\n",
+                    scene.ctx.sceneManager->getRootSceneNode()->getChildren().size());
+        std::printf("%-40s %10s %10s\n", "(ms)", "wall", "CPU");
+        std::printf("%-40s %10.1f %10.1f\n", "read into the records (loadDiagram)", readMs, readCpu);
+        std::printf("%-40s %10.1f %10.1f\n", "build every scene node", buildMs, buildCpu);
+        std::printf("%-40s %10.1f %10.1f   (target: under 3000)\n", "whole open", openMs, openCpu);
+        std::printf("resident memory: %.1f MiB before, %.1f after the read, %.1f after the nodes\n", rssBefore,
+                    rssRead, rssAfter);
+        std::printf("peak resident memory: %.1f MiB before the open, %.1f after (getrusage)\n", peakBefore,
+                    peakAfter);
+
+        // The first frame animates every node once; with a stencil buffer it also makes the
+        // shadow volumes of the element meshes.
+        device->run();
+        auto t = Clock::now();
+        double c = cpuMs();
+        scene.ctx.driver->beginScene(true, true, irr::video::SColor(255, 200, 200, 200));
+        scene.ctx.sceneManager->drawAll();
+        scene.ctx.driver->endScene();
+        std::printf("%-40s %10.1f %10.1f\n", "first frame", msSince(t), cpuMs() - c);
+        t = Clock::now();
+        c = cpuMs();
+        const int frames = 3;
+        for (int i = 0; i < frames; ++i) {
+          scene.ctx.driver->beginScene(true, true, irr::video::SColor(255, 200, 200, 200));
+          scene.ctx.sceneManager->drawAll();
+          scene.ctx.driver->endScene();
+        }
+        std::printf("%-40s %10.1f %10.1f\n", "a later frame (mean of 3)", msSince(t) / frames,
+                    (cpuMs() - c) / frames);
+        std::printf("resident memory after the frames: %.1f MiB, peak %.1f MiB\n", rssMiB(), peakRssMiB());
+        const int picks = 20;
+        int hits = 0;
+        t = Clock::now();
+        for (int i = 0; i < picks; ++i)
+          hits += pickFiltered(scene.ctx, *d, irr::core::position2di(200 + 30 * i, 400)).code > 100 ? 1 : 0;
+        std::printf("one pick: %.2f ms (mean of %d, %d on objects)\n", msSince(t) / picks, picks, hits);
+        t = Clock::now();
+        nodes->removeAllNodes();
+        std::printf("remove all nodes: %.1f ms\n", msSince(t));
+        status = 0;
+      }
+    }
+  }
+  device->drop();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const bool opengl = argc > 1 && std::strcmp(argv[1], "--opengl") == 0;
+  const std::string folder = std::filesystem::temp_directory_path() / ("open-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/open.t2d";
+  const pid_t child = fork();
+  if (child == 0) _exit(writeDiagramFile(path));
+  int childStatus = 0;
+  if (child < 0 || waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus) ||
+      WEXITSTATUS(childStatus) != 0) {
+    std::printf("the diagram file could not be written\n");
+    std::filesystem::remove_all(folder);
+    return 1;
+  }
+  const int status = openDiagramFile(path, opengl);
+  std::filesystem::remove_all(folder);
+  return status;
+}
