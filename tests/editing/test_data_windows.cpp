@@ -514,6 +514,26 @@ TEST_F(DataWindowTest, ANewFieldThatCannotBeMadeSaysSoAndAddsNothing) {
   expectInvariants();
 }
 
+TEST_F(DataWindowTest, AnOptionsFieldFromAnEmptyBoxHasNoOptions) {
+  int32_t a = element("r1");
+  const DiagramSnapshot before = records();
+  openFromMenu(elementId(a), 1);
+  Window& w = *window(OBJWIN_ELEMENT_DATA, a);
+  toggle(w, DATA_EDIT_MODE);
+  chooseRow(w, DATA_NEW_KIND, NEW_OPTIONS);
+  typeKeys(w, DATA_NEW_OPTIONS, "\r\r");
+  click(w, DATA_NEW);
+  const auto* list = widgetDataAs<OptionListData>(w, dataEntryWidget(0, ENTRY_VALUE));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count, 0);
+  click(w, DATA_OK);
+  ASSERT_EQ(data(a).size(), 1u);
+  EXPECT_TRUE(data(a).fields[0].options.empty());
+  EXPECT_EQ(windowHeight(data(a)), 10 + 30 + 15);
+  roundTrip(before, records());
+  EXPECT_TRUE(host.messages.empty());
+}
+
 TEST_F(DataWindowTest, ALongTextShownCutIsKeptWhole) {
   int32_t a = element("r1");
   const std::string longText(400, 'q');
