@@ -122,7 +122,7 @@ bool openConnectorPropertiesWindow(AppState& app, EditorHost& host, int32_t slot
   if (!c) return false;
   const int32_t id = objectWindowId(OBJWIN_CONNECTOR_PROPERTIES, static_cast<uint16_t>(slot));
   Window* w = makeInterfaceWindow(app, host, id, "Conn. Properties", {400, 150, 620, 305});
-  if (!w || !addLabel(*w, 5, {10, 5, 210, 20}, "Connector type") ||
+  if (!w || !addLabel(*w, kInterfaceLabelId, {10, 5, 210, 20}, "Connector type") ||
       !addOptionList(*w, kConnectorTypeList, {30, 25, 190, 55}, {"Unspecified", "L3 Interface"},
                      c->l3Interface ? TypeL3Interface : TypeUnspecified) ||
       !addApplyButtons(*w, 110)) {

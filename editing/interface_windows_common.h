@@ -12,6 +12,10 @@
 // buttons, the object a window was opened for, and recording a change.
 namespace topo {
 
+// Labels share one id that no field of these windows uses, so reading a field back by its id
+// never finds a label.
+constexpr uint16_t kInterfaceLabelId = 99;
+
 // The connector (and, for the interface windows, its interface) that a window was built for.
 // A click on a window whose connector is gone, joins other elements now, or no longer carries
 // that interface closes the window and changes nothing.

@@ -57,6 +57,12 @@ void refreshAddressLists(Window& w, const L3Interface& iface) {
   }
 }
 
+// TODO(model, history): taking back an added address leaves the network prefix that came with it,
+// because the interface-data change (kind 138) restores only the interface's own data and the
+// model never takes a prefix away. The change should keep the network's prefix lists before and
+// after (as the element-properties change does) and put them back with the interface data; this
+// window would then fill them here.
+//
 // Changes the interface's data through `change` and records one interface-data change holding
 // the data before and after it; nothing is recorded when nothing changed.
 template <typename F>
@@ -138,19 +144,19 @@ bool openInterfaceDataWindow(AppState& app, EditorHost& host, int32_t slot) {
   Window* w = makeInterfaceWindow(app, host, id, titleOf(iface).c_str(), {300, 120, 700, 420});
   const int monitor = (iface.predefinedMonitor >= 0 && iface.predefinedMonitor <= 2) ? iface.predefinedMonitor : 0;
   const bool built =
-      w && addLabel(*w, 5, {10, 5, 120, 20}, "Interface Name") &&
+      w && addLabel(*w, kInterfaceLabelId, {10, 5, 120, 20}, "Interface Name") &&
       addEditBox(*w, kNameBox, {120, 5, 390, 20}, iface.name.c_str(), VALIDATE_ANY, 0, 0) &&
-      addLabel(*w, 5, {10, 28, 170, 43}, "IPv4 addresses") &&
+      addLabel(*w, kInterfaceLabelId, {10, 28, 170, 43}, "IPv4 addresses") &&
       addListBox(*w, kIPv4List, kIPv4ListRect, ipv4Rows(iface), -1) &&
-      addLabel(*w, 5, {180, 28, 390, 43}, "IPv6 addresses") &&
+      addLabel(*w, kInterfaceLabelId, {180, 28, 390, 43}, "IPv6 addresses") &&
       addListBox(*w, kIPv6List, kIPv6ListRect, ipv6Rows(iface), -1) &&
-      addLabel(*w, 5, {10, 145, 80, 160}, "New IPv4") &&
+      addLabel(*w, kInterfaceLabelId, {10, 145, 80, 160}, "New IPv4") &&
       addEditBox(*w, kNewIPv4Box, {80, 145, 320, 160}, "1.0.0.0/24", VALIDATE_IPV4, 0, 0) &&
       addButton(*w, kAddIPv4, {330, 143, 390, 162}, "ADD", "ADD") &&
-      addLabel(*w, 5, {10, 170, 80, 185}, "New IPv6") &&
+      addLabel(*w, kInterfaceLabelId, {10, 170, 80, 185}, "New IPv6") &&
       addEditBox(*w, kNewIPv6Box, {80, 170, 320, 185}, "FC00:0:0:0:0:0:0:1", VALIDATE_IPV6, 0, 0) &&
       addButton(*w, kAddIPv6, {330, 168, 390, 187}, "ADD", "ADD") &&
-      addLabel(*w, 5, {10, 195, 120, 210}, "Monitor Type") &&
+      addLabel(*w, kInterfaceLabelId, {10, 195, 120, 210}, "Monitor Type") &&
       addOptionList(*w, kMonitorList, {120, 195, 300, 240}, {"No Monitor", "Ping IPv4", "Get SNMP Status"}, monitor) &&
       addApplyButtons(*w, 255);
   if (!built) {

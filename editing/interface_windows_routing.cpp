@@ -91,15 +91,15 @@ bool openInterfaceOspfWindow(AppState& app, EditorHost& host, int32_t slot, bool
   Window* w = makeInterfaceWindow(app, host, id, title.c_str(), {420, 130, 680, 420});
   const bool built =
       w && addCheckBox(*w, kOspfEnable, {10, 5, 240, 20}, o.enabled ? 1 : 0, "Enable") &&
-      addLabel(*w, 5, {10, 30, 100, 45}, "Area ID") &&
+      addLabel(*w, kInterfaceLabelId, {10, 30, 100, 45}, "Area ID") &&
       addEditBox(*w, kOspfArea, {100, 30, 240, 45}, formatIPv4(o.area).c_str(), VALIDATE_IPV4, 0, 0) &&
-      addLabel(*w, 5, {10, 55, 100, 70}, "Cost") &&
+      addLabel(*w, kInterfaceLabelId, {10, 55, 100, 70}, "Cost") &&
       addEditBox(*w, kOspfCost, {100, 55, 240, 70}, std::to_string(o.cost).c_str(), VALIDATE_INTEGER, 1, 9999999) &&
-      addLabel(*w, 5, {10, 80, 100, 95}, "Priority") &&
+      addLabel(*w, kInterfaceLabelId, {10, 80, 100, 95}, "Priority") &&
       addEditBox(*w, kOspfPriority, {100, 80, 240, 95}, std::to_string(o.priority).c_str(), VALIDATE_INTEGER, 0, 255) &&
       addCheckBox(*w, kOspfPointToPoint, {10, 105, 240, 120}, o.pointToPoint ? 1 : 0, "Point to Point") &&
       addCheckBox(*w, kOspfPassive, {10, 125, 240, 140}, o.passive ? 1 : 0, "Passive") &&
-      addLabel(*w, 5, {10, 150, 100, 165}, "Is Stub") &&
+      addLabel(*w, kInterfaceLabelId, {10, 150, 100, 165}, "Is Stub") &&
       addOptionList(*w, kOspfStub, {100, 150, 240, 210}, {kOspfAreaTypeLabels[0], kOspfAreaTypeLabels[1],
                                                           kOspfAreaTypeLabels[2], kOspfAreaTypeLabels[3]},
                     getOspfAreaType(o)) &&
@@ -140,9 +140,9 @@ bool openInterfaceIsisWindow(AppState& app, EditorHost& host, int32_t slot) {
       w && addCheckBox(*w, kIsisEnable, {10, 5, 220, 20}, s.enabled ? 1 : 0, "Enable") &&
       addCheckBox(*w, kIsisLevel1, {10, 25, 220, 40}, s.level1 ? 1 : 0, "Level 1") &&
       addCheckBox(*w, kIsisLevel2, {10, 45, 220, 60}, s.level2 ? 1 : 0, "Level 2") &&
-      addLabel(*w, 5, {10, 70, 90, 85}, "Cost") &&
+      addLabel(*w, kInterfaceLabelId, {10, 70, 90, 85}, "Cost") &&
       addEditBox(*w, kIsisCost, {90, 70, 220, 85}, std::to_string(s.cost).c_str(), VALIDATE_INTEGER, 1, 9999999) &&
-      addLabel(*w, 5, {10, 95, 90, 110}, "Priority") &&
+      addLabel(*w, kInterfaceLabelId, {10, 95, 90, 110}, "Priority") &&
       addEditBox(*w, kIsisPriority, {90, 95, 220, 110}, std::to_string(s.priority).c_str(), VALIDATE_INTEGER, 0, 255) &&
       addCheckBox(*w, kIsisPointToPoint, {10, 120, 220, 135}, s.pointToPoint ? 1 : 0, "Point to Point") &&
       addCheckBox(*w, kIsisPassive, {10, 140, 220, 155}, s.passive ? 1 : 0, "Passive") &&
