@@ -121,7 +121,7 @@ bool addNewEntryGroup(Window& w, int g, const NewEntryForm& form) {
       const int32_t values[6] = {};
       ok = addLabel(w, 5, R(160, g + 45, 250, g + 60), "Option List") &&
            addLabel(w, 5, R(160, g + 60, 380, g + 75), "Options one per line") &&
-           addTextArea(w, DATA_NEW_OPTIONS, R(160, g + 78, 380, g + 78 + kMaxOptions * kRow), form.options.c_str(), 0,
+           addTextArea(w, DATA_NEW_OPTIONS, R(160, g + 78, 380, g + 78 + 7 * kRow), form.options.c_str(), 0,
                        values);
       break;
     }
