@@ -15,6 +15,7 @@
 #include "history/change_payloads.h"
 #include "history/change_tracker.h"
 #include "model/diagram_elements.h"
+#include "ui/edit_validation.h"
 
 namespace topo {
 
@@ -87,7 +88,7 @@ bool addEntry(Window& w, const DataDefinitionList& list, int i, int y, bool edit
   const int top = y + kRow;
   if (!addButton(w, dataEntryWidget(i, ENTRY_DELETE), R(350, top, 395, top + kRow), "DEL", "DEL")) return false;
   if (i > 0 && !addButton(w, dataEntryWidget(i, ENTRY_UP), R(5, top, 20, top + kRow), "UP", "^")) return false;
-  if (static_cast<size_t>(i) + 1 < list.size() &&
+  if (static_cast<size_t>(i) + 1 < std::min(list.size(), static_cast<size_t>(kMaxDataWindowEntries)) &&
       !addButton(w, dataEntryWidget(i, ENTRY_DOWN), R(22, top, 37, top + kRow), "DOWN", "v"))
     return false;
   return true;
@@ -243,6 +244,7 @@ bool relayout(Window& w, DataWindowState& s) {
 bool entryButton(DataWindowState& s, uint16_t widget) {
   if (widget < kDataEntryFirstWidget) return false;
   const int index = (widget - kDataEntryFirstWidget) / kDataEntryStride;
+  if (index >= kMaxDataWindowEntries) return false;
   switch ((widget - kDataEntryFirstWidget) % kDataEntryStride) {
     case ENTRY_DELETE: return removeField(s.working, index);
     case ENTRY_UP: return moveFieldUp(s.working, index);
@@ -327,14 +329,17 @@ void dataEntryWindowEvent(AppState& app, EditorHost& host, const ObjectWindowAct
 }  // namespace
 
 bool showDataWindow(const DataDefinitionList& list, Window& window, bool editMode, const NewEntryForm& form) {
+  const size_t shown = std::min(list.size(), static_cast<size_t>(kMaxDataWindowEntries));
   window.widgets.clear();
   window.focusIndex = -1;
+  // Room for every widget at once: a long list would otherwise move the array ten at a time.
+  window.widgets.reserve(shown * 5 + 24);
   window.right = window.left + kDataWindowWidth;
   window.bottom = window.top + kTitleBarHeight + contentHeight(list, editMode);
   // The check box comes first: its box lies in the first row, above the first entry's text.
   if (!addCheckBox(window, DATA_EDIT_MODE, R(280, 0, 400, 10), editMode ? 1 : 0, "Edit Window")) return false;
   int y = kEntryTop;
-  for (size_t i = 0; i < list.size(); ++i) {
+  for (size_t i = 0; i < shown; ++i) {
     if (!addEntry(window, list, static_cast<int>(i), y, editMode)) return false;
     y += entryHeight(list.fields[i]);
   }
@@ -347,18 +352,33 @@ bool showDataWindow(const DataDefinitionList& list, Window& window, bool editMod
 }
 
 void storeDataWindowValues(const Window& w, DataDefinitionList& list) {
-  for (size_t n = 0; n < list.size(); ++n) {
+  const size_t shown = std::min(list.size(), static_cast<size_t>(kMaxDataWindowEntries));
+  // The value widgets by entry, found in one pass (the first widget with an id counts, as for
+  // every query by id), so that a long list is read back in linear time.
+  std::vector<const Widget*> values(shown, nullptr);
+  for (const auto& wd : w.widgets) {
+    if (wd->id < kDataEntryFirstWidget || (wd->id - kDataEntryFirstWidget) % kDataEntryStride != ENTRY_VALUE) continue;
+    const size_t i = (wd->id - kDataEntryFirstWidget) / kDataEntryStride;
+    if (i < shown && !values[i]) values[i] = wd.get();
+  }
+  // An edit box's text when it is valid, as widgetText gives it; null otherwise.
+  auto validText = [](const Widget* wd) -> const char* {
+    const auto* box = wd ? wd->as<EditBoxData>() : nullptr;
+    if (!box || strnlen(box->text, sizeof box->text) == sizeof box->text) return nullptr;
+    return isEditTextValid(box->validation, box->minimum, box->maximum, box->text) ? box->text : nullptr;
+  };
+  for (size_t n = 0; n < shown; ++n) {
     const int i = static_cast<int>(n);
     const DataDefinition& f = list.fields[n];
-    const uint16_t id = dataEntryWidget(i, ENTRY_VALUE);
+    const Widget* wd = values[n];
     switch (f.kind) {
       case DataInteger:
-        if (const char* t = widgetDataAs<EditBoxData>(w, id) ? widgetText(w, id) : nullptr) setIntegerValue(list, i, t);
+        if (const char* t = validText(wd)) setIntegerValue(list, i, t);
         break;
       case DataText:
         if (f.multiline) {
-          if (const auto* area = widgetDataAs<TextAreaData>(w, id)) setTextValue(list, i, area->text());
-        } else if (const char* t = widgetDataAs<EditBoxData>(w, id) ? widgetText(w, id) : nullptr) {
+          if (const auto* area = wd ? wd->as<TextAreaData>() : nullptr) setTextValue(list, i, area->text());
+        } else if (const char* t = validText(wd)) {
           // An edit box holds 255 characters: a longer text shown cut and left alone stays whole.
           const bool cutAndUntouched = f.text.size() > static_cast<size_t>(kEditBoxMaxText) &&
                                        f.text.compare(0, kEditBoxMaxText, t) == 0 &&
@@ -367,13 +387,13 @@ void storeDataWindowValues(const Window& w, DataDefinitionList& list) {
         }
         break;
       case DataIPv4:
-        if (const char* t = widgetDataAs<EditBoxData>(w, id) ? widgetText(w, id) : nullptr) setIPv4Value(list, i, t);
+        if (const char* t = validText(wd)) setIPv4Value(list, i, t);
         break;
       case DataIPv6:
-        if (const char* t = widgetDataAs<EditBoxData>(w, id) ? widgetText(w, id) : nullptr) setIPv6Value(list, i, t);
+        if (const char* t = validText(wd)) setIPv6Value(list, i, t);
         break;
       case DataOptions:
-        if (const auto* o = widgetDataAs<OptionListData>(w, id)) setOptionIndex(list, i, o->selected);
+        if (const auto* o = wd ? wd->as<OptionListData>() : nullptr) setOptionIndex(list, i, o->selected);
         break;
       default:
         break;

@@ -29,6 +29,9 @@ inline uint16_t dataEntryWidget(int index, int part) {
   return static_cast<uint16_t>(kDataEntryFirstWidget + kDataEntryStride * index + part);
 }
 enum DataEntryPart { ENTRY_TEXT = 0, ENTRY_VALUE = 1, ENTRY_DELETE = 2, ENTRY_UP = 3, ENTRY_DOWN = 4 };
+// Widget ids are 16 bits: entries past this many have no ids of their own, so the window shows
+// (and stores) only the first ones and leaves the others as they are.
+constexpr int kMaxDataWindowEntries = (0xFFFF - 1 - kDataEntryFirstWidget) / kDataEntryStride;
 
 // Rows of the kind list (widget 25) of the "New Data Entry" group.
 enum NewEntryKind { NEW_TEXT = 0, NEW_INTEGER = 1, NEW_IPV4 = 2, NEW_IPV6 = 3, NEW_OPTIONS = 4 };

@@ -551,6 +551,33 @@ TEST_F(DataWindowTest, ALongTextShownCutIsKeptWhole) {
   EXPECT_EQ(data(a).fields[0].text, "short");
 }
 
+// A damaged or hostile file can hold more fields than 16-bit widget ids can name: the window
+// shows the first ones, and the others keep their values whatever is typed.
+TEST_F(DataWindowTest, FieldsBeyondTheWidgetIdsAreLeftAlone) {
+  int32_t a = element("r1");
+  const int count = kMaxDataWindowEntries + 50;
+  ASSERT_TRUE(addIntegerField(data(a), "n", "1", "0", "9"));
+  for (int i = 1; i < count; ++i) {  // the same field with the next ids, without a search per field
+    data(a).fields.push_back(data(a).fields[0]);
+    data(a).fields.back().dataId = i + 1;
+  }
+  openFromMenu(elementId(a), 1);
+  Window& w = *window(OBJWIN_ELEMENT_DATA, a);
+  int values = 0;
+  for (const auto& wd : w.widgets) {
+    EXPECT_NE(wd->id, kNoFocusedWidget);
+    values += wd->kind == WidgetKind::EditBox ? 1 : 0;
+  }
+  EXPECT_EQ(values, kMaxDataWindowEntries);
+  for (const auto& wd : w.widgets)
+    if (auto* box = wd->as<EditBoxData>()) std::strcpy(box->text, "7");
+  click(w, DATA_APPLY);
+  ASSERT_EQ(static_cast<int>(data(a).size()), count);
+  EXPECT_EQ(data(a).fields[0].intValue, 7);
+  EXPECT_EQ(data(a).fields[kMaxDataWindowEntries - 1].intValue, 7);
+  for (int i = kMaxDataWindowEntries; i < count; ++i) ASSERT_EQ(data(a).fields[i].intValue, 1) << i;
+}
+
 // ---------------------------------------------------------------- connectors and lost objects
 
 TEST_F(DataWindowTest, ConnectorDataRecordsItsOwnKind) {
