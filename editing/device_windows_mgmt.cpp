@@ -14,7 +14,7 @@ constexpr int kWidth = 320;
 constexpr UiRect kRect{350, 150, 350 + kWidth, 345};
 
 bool fillManagement(Window& w, const L3Device& device) {
-  const int labelLeft = 10, boxLeft = 120, boxRight = kWidth - 15;
+  const int labelLeft = 10, boxLeft = 125, boxRight = kWidth - 15;
   auto row = [&](int y, const char* label, uint16_t id, const std::string& text, uint8_t validation) {
     return addLabel(w, kLabelId, {labelLeft, y, boxLeft - 5, y + 15}, label) &&
            addEditBox(w, id, {boxLeft, y - 2, boxRight, y + 15}, text.c_str(), validation, 0, 0);

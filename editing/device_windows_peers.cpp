@@ -16,8 +16,9 @@ enum : uint16_t {
   kClusterId = 35, kInetUnicast = 36, kInet6Unicast = 37, kInetVpnUnicast = 38, kL2vpn = 39,
 };
 
-constexpr int kWidth = 480;
-constexpr UiRect kRect{280, 90, 280 + kWidth, 455};
+constexpr int kWidth = 560;
+// Below and right of the routing window that opens it, so that both titles stay in sight.
+constexpr UiRect kRect{300, 130, 300 + kWidth, 495};
 
 std::string peerAddressText(const BgpPeer& p, bool local) {
   if (p.isIPv4) return formatIPv4(local ? p.localIPv4 : p.peerIPv4);
