@@ -1,6 +1,14 @@
 // The data-field windows of elements and connectors and the element properties window, driven as
 // a user drives them: opened from the context menus, typed into, clicked through the window
 // manager; then the records, the recorded change, undo and redo and the messages are checked.
+//
+// TODO(lead): ContextMenuTest.ItemsOfMissingWindowsSaySoAndAnEmptyChoiceKeepsTheMenu
+// (tests/editing/test_context_menus.cpp) still expects "not available" for the element menu's
+// "Properties" and "Data" items (0 and 1); they open these windows now, so only item 2 ("Remote
+// Access/Commands") says so.
+// TODO(lead): deleting a selection could close the object windows of the deleted elements and
+// connectors (as undo does for all of them); these windows then close on their next click only
+// when the slot is free or holds an element of another name or mesh.
 #include <gtest/gtest.h>
 
 #include <cstring>
