@@ -670,6 +670,19 @@ TEST_F(DataWindowTest, AClickAfterTheObjectWentAwayClosesTheWindowAndChangesNoth
   }
 }
 
+TEST_F(DataWindowTest, OpeningTheWindowOfAMissingObjectSaysSo) {
+  for (uint8_t type : {OBJWIN_ELEMENT_PROPERTIES, OBJWIN_ELEMENT_DATA, OBJWIN_CONNECTOR_DATA}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    host.messages.clear();
+    EXPECT_FALSE(openObjectWindowFor(app, host, type, 3));
+    EXPECT_EQ(app.extraWindows.count(), 0);
+    ASSERT_NE(lastMessage(), nullptr);
+    EXPECT_EQ(lastMessage()->title, "Error");
+    EXPECT_EQ(lastMessage()->line1, "There was an error running this command.");
+    EXPECT_EQ(app.modalState, MODAL_MESSAGE);
+  }
+}
+
 TEST_F(DataWindowTest, GarbageInEveryBoxNeverBreaksTheRecords) {
   int32_t a = element("r1");
   ASSERT_TRUE(addIntegerField(data(a), "Rack", "3", "-10", "10"));
