@@ -4,17 +4,92 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
 #include "app/topolumina.h"
+#include "history/change_tracker.h"
+#include "model/object_ids.h"
+#include "model/pick.h"
 #include "platform/x11_window.h"
 
 using namespace irr;
 
 namespace topo {
+
+namespace {
+
+// Four decimals, and never "-0.0000": a value that rounds to zero is zero whatever its sign.
+std::string fixed(float v) {
+  char buf[64];
+  snprintf(buf, sizeof buf, "%.4f", static_cast<double>(v));
+  std::string s = buf;
+  if (s == "-0.0000") s = "0.0000";
+  return s;
+}
+
+std::string vec(const core::vector3df& v) { return fixed(v.X) + "," + fixed(v.Y) + "," + fixed(v.Z); }
+
+std::string quoted(const char* text, size_t size) {
+  std::string out = "\"";
+  for (const char* p = text; p < text + size && *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char buf[8];
+      snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string endOf(const Diagram& d, const Element* e, int32_t hook) {
+  if (!e) return "-";
+  return std::to_string(slotOf(d, e)) + ":" + std::to_string(hook);
+}
+
+std::string elementRecord(const Diagram& d, int32_t slot, const Element& e) {
+  std::ostringstream o;
+  o << "E" << slot << "{mesh=" << e.meshRef << " pos=" << vec(e.position) << " rot=" << vec(e.rotation)
+    << " scale=" << vec(e.scale) << " color=" << e.color[0] << "," << e.color[1] << "," << e.color[2]
+    << " group=" << e.group << " sel=" << int(e.selected) << " name=" << quoted(e.name, sizeof e.name) << " bind=[";
+  // The order of the entries in the array is not part of the record: free entries are reused.
+  std::vector<std::string> bindings;
+  for (const Binding& b : e.bindings)
+    if (b.element)
+      bindings.push_back(std::to_string(slotOf(d, b.element)) + ":" + std::to_string(b.ownHook) + ">" +
+                         std::to_string(b.otherHook));
+  std::sort(bindings.begin(), bindings.end());
+  for (size_t i = 0; i < bindings.size(); ++i) o << (i ? "," : "") << bindings[i];
+  o << "]}";
+  return o.str();
+}
+
+std::string connectorRecord(const Diagram& d, int32_t slot, const Connector& c) {
+  std::ostringstream o;
+  o << "C" << slot << "{ends=" << endOf(d, c.end1, c.hook1) << "-" << endOf(d, c.end2, c.hook2)
+    << " shape=" << c.shape << " group=" << c.group << " width=" << fixed(c.width) << " color=" << c.color[0]
+    << "," << c.color[1] << "," << c.color[2] << " sel=" << int(c.selected) << " points=[";
+  const int32_t count = std::max(0, std::min(c.pointCount, MaxPoints));
+  std::string flags;
+  for (int32_t i = 0; i < count; ++i) {
+    o << (i ? ";" : "") << vec(c.points[i].position);
+    flags += c.points[i].selected ? '1' : '0';
+  }
+  o << "] psel=" << (flags.empty() ? std::string("0") : flags) << "}";
+  return o.str();
+}
+
+}  // namespace
 
 TestControl::TestControl(Topolumina& app) : app_(app) {
   int flags = fcntl(0, F_GETFL, 0);
@@ -48,6 +123,137 @@ int TestControl::countConnectors() const {
   if (app_.diagram)
     for (int32_t i = 0; i < app_.diagram->connectorSlotCount(); ++i) n += liveConnector(*app_.diagram, i) != nullptr;
   return n;
+}
+
+
+std::string TestControl::records() const {
+  std::ostringstream o;
+  o << "@records";
+  if (const Diagram* d = app_.diagram.get()) {
+    o << " group=" << d->activeGroup;
+    for (int32_t i = 0; i < d->elementSlotCount(); ++i)
+      if (const Element* e = usedElement(*d, i)) o << " " << elementRecord(*d, i, *e);
+    for (int32_t i = 0; i < d->connectorSlotCount(); ++i)
+      if (const Connector* c = liveConnector(*d, i)) o << " " << connectorRecord(*d, i, *c);
+  } else {
+    o << " none";
+  }
+  const ChangeTracker* t = app_.changeTracker.get();
+  o << " history=" << (t ? t->position : 0) << "/" << (t ? t->changeCount() : 0);
+  return o.str();
+}
+
+std::string TestControl::where(std::istream& in) const {
+  std::string what;
+  int32_t slot = -1, index = 0;
+  in >> what >> slot;
+  if (what != "element" && what != "body") in >> index;
+  GraphicsContext* g = app_.graphics.get();
+  const Diagram* d = app_.diagram.get();
+  if (!g || !g->sceneManager || !d || in.fail()) return "@where none";
+  scene::ISceneManager* smgr = g->sceneManager;
+  auto nodeCentre = [&](uint32_t id, core::vector3df& out) {
+    scene::ISceneNode* node = smgr->getSceneNodeFromId(static_cast<s32>(id));
+    if (!node) return false;
+    node->updateAbsolutePosition();
+    out = node->getTransformedBoundingBox().getCenter();
+    return true;
+  };
+  core::vector3df point;
+  bool found = false;
+  if (what == "element" || what == "body" || what == "hook" || what == "handle") {
+    const Element* e = usedElement(*d, slot);
+    if (!e) return "@where none";
+    if (what == "element") {
+      point = e->position;
+      found = true;
+    } else if (what == "body") {
+      found = nodeCentre(elementId(slot), point);
+    } else if (what == "hook") {
+      if (index < 0 || index >= e->hookCount) return "@where none";
+      scene::ISceneNode* marker = smgr->getSceneNodeFromId(static_cast<s32>(hookMarkerId(slot, index)));
+      found = marker && marker->isVisible() ? nodeCentre(hookMarkerId(slot, index), point) : false;
+      if (!found) {
+        point = hookWorldPosition(*e, index);
+        found = true;
+      }
+    } else if (index >= static_cast<int32_t>(PartScaleHandle) && index <= static_cast<int32_t>(PartHeightHandle)) {
+      found = nodeCentre(elementPartId(slot, static_cast<uint32_t>(index)), point);
+    }
+  } else if (what == "point" || what == "segment") {
+    const Connector* c = liveConnector(*d, slot);
+    if (!c || index < 0) return "@where none";
+    if (what == "point") {
+      if (index >= std::min(c->pointCount, MaxPoints)) return "@where none";
+      point = c->points[index].position;
+      found = true;
+    } else if (scene::ISceneNode* node = smgr->getSceneNodeFromId(static_cast<s32>(segmentId(slot, index)))) {
+      node->updateAbsolutePosition();
+      point = node->getAbsolutePosition();
+      found = true;
+    }
+  }
+  int x = 0, y = 0;
+  if (!found || !project(point, x, y)) return "@where none";
+  return "@where " + std::to_string(x) + " " + std::to_string(y);
+}
+
+bool TestControl::project(const core::vector3df& point, int& x, int& y) const {
+  GraphicsContext* g = app_.graphics.get();
+  if (!g || !g->sceneManager) return false;
+  scene::ISceneManager* smgr = g->sceneManager;
+  scene::ICameraSceneNode* camera = smgr->getActiveCamera() ? smgr->getActiveCamera() : g->camera;
+  scene::ISceneCollisionManager* collisions = smgr->getSceneCollisionManager();
+  if (!camera || !collisions) return false;
+  // The engine answers (-1000, -1000) for a point behind the camera.
+  core::vector3df ahead = point - camera->getAbsolutePosition();
+  core::vector3df look = camera->getTarget() - camera->getAbsolutePosition();
+  if (ahead.dotProduct(look) <= 0) return false;
+  core::position2di p = collisions->getScreenCoordinatesFrom3DPosition(point, camera);
+  x = p.X;
+  y = p.Y;
+  return true;
+}
+
+std::string TestControl::aim(uint32_t code, int x, int y, int radius) const {
+  GraphicsContext* g = app_.graphics.get();
+  if (!g || !app_.diagram) return "@aim none";
+  radius = std::max(0, std::min(radius, 200));
+  for (int r = 0; r <= radius; r += 3)
+    for (int dy = -r; dy <= r; dy += 3)
+      for (int dx = -r; dx <= r; dx += 3) {
+        if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+        PickHit hit = pickFiltered(*g, *app_.diagram, core::position2di(x + dx, y + dy));
+        if (static_cast<uint32_t>(hit.code) == code && hit.code >= 0)
+          return "@aim " + std::to_string(x + dx) + " " + std::to_string(y + dy);
+      }
+  return "@aim none";
+}
+
+std::string TestControl::hooks(int32_t slot) const {
+  std::string out = "@hooks";
+  GraphicsContext* g = app_.graphics.get();
+  const Diagram* d = app_.diagram.get();
+  const Element* e = d ? usedElement(*d, slot) : nullptr;
+  if (!g || !g->sceneManager || !e) return out;
+  for (int32_t h = 0; h < std::min(e->hookCount, MaxHooks); ++h) {
+    const uint32_t id = hookMarkerId(slot, h);
+    scene::ISceneNode* marker = g->sceneManager->getSceneNodeFromId(static_cast<s32>(id));
+    if (!marker || !marker->isVisible()) continue;
+    int x = 0, y = 0;
+    if (!project(marker->getTransformedBoundingBox().getCenter(), x, y)) continue;
+    PickHit hit = pickFiltered(*g, *d, core::position2di(x, y));
+    if (static_cast<uint32_t>(hit.code) == id && hit.code >= 0)
+      out += " " + std::to_string(h) + ":" + std::to_string(x) + "," + std::to_string(y);
+  }
+  return out;
+}
+
+std::string TestControl::pick(int x, int y) const {
+  GraphicsContext* g = app_.graphics.get();
+  if (!g || !app_.diagram) return "@pick -1 -1";
+  PickHit hit = pickFiltered(*g, *app_.diagram, core::position2di(x, y));
+  return "@pick " + std::to_string(hit.code) + " " + std::to_string(hit.rawId);
 }
 
 void TestControl::runCommand(const std::string& line) {
@@ -103,7 +309,24 @@ void TestControl::runCommand(const std::string& line) {
     e.KeyInput.Shift = shift != 0;
     if (g && g->device) g->device->postEventFromUser(e);
   } else if (cmd == "shot") {
-    in >> shotPath_;
+    std::getline(in >> std::ws, shotPath_);
+  } else if (cmd == "records") {
+    printf("%s\n", records().c_str());
+  } else if (cmd == "where") {
+    printf("%s\n", where(in).c_str());
+  } else if (cmd == "pick") {
+    int x = 0, y = 0;
+    in >> x >> y;
+    printf("%s\n", pick(x, y).c_str());
+  } else if (cmd == "aim") {
+    long long code = -1;
+    int x = 0, y = 0, radius = 0;
+    in >> code >> x >> y >> radius;
+    printf("%s\n", in.fail() ? "@aim none" : aim(static_cast<uint32_t>(code), x, y, radius).c_str());
+  } else if (cmd == "hooks") {
+    int32_t slot = -1;
+    in >> slot;
+    printf("%s\n", hooks(slot).c_str());
   } else if (cmd == "echo") {
     std::string rest;
     std::getline(in, rest);
@@ -132,7 +355,11 @@ void TestControl::beforeFrameEnd() {
       const uint8_t* p = &rgba[(static_cast<size_t>(size.Height - 1 - y) * size.Width + x) * 4];
       image->setPixel(x, y, video::SColor(255, p[0], p[1], p[2]));
     }
-  bool ok = g->driver->writeImageToFile(image, path.c_str());
+  // The same frame goes to every path given; the engine picks the format by the extension.
+  std::istringstream paths(path);
+  std::string one;
+  bool ok = true;
+  while (paths >> one) ok = g->driver->writeImageToFile(image, one.c_str()) && ok;
   image->drop();
   printf("@shot %s %s\n", ok ? "ok" : "failed", path.c_str());
   fflush(stdout);

@@ -1,4 +1,8 @@
 #pragma once
+#include <irrlicht.h>
+
+#include <cstdint>
+#include <iosfwd>
 #include <string>
 
 namespace topo {
@@ -6,15 +10,48 @@ namespace topo {
 class Topolumina;
 
 // Drives the running program from standard input, one command a line, for tests and for
-// scripted demonstrations. Answers go to standard output on lines starting with "@".
+// scripted demonstrations. Answers go to standard output on lines starting with "@", one line
+// each. Only the event commands (close, mouse, wheel, key) act on the program; every other
+// command just reads it.
 //   state                       -> "@state mode=.. modal=.. interaction=.. quit=.. ..."
 //                                  (the view extents in millionths)
 //   close                       posts a real window-close request to the window
-//   mouse move|ldown|lup|rdown|rup X Y     a synthetic mouse event at (X, Y)
+//   mouse move|ldown|lup|rdown|rup|double X Y   a synthetic mouse event at (X, Y)
 //   wheel X Y AMOUNT            a synthetic wheel event
 //   key CODE CHAR DOWN CTRL SHIFT          a synthetic key event (CHAR as a number)
-//   shot PATH                   saves a picture of the next frame (back buffer) as PNG
+//   shot PATH [PATH..]          saves a picture of the next frame (back buffer) to each path,
+//                               in the format its extension names (.png, .bmp)
+//                               -> "@shot ok|failed PATHS" once they are written
 //   echo TEXT                   -> "@echo TEXT" once every command before it has run
+//   records                     -> "@records group=G E<slot>{..} .. C<slot>{..} .. history=P/N"
+//       The diagram's records in a canonical form: two answers are equal exactly when the
+//       records are (floats with four decimals). Per used element slot, in slot order:
+//         E<slot>{mesh=M pos=X,Y,Z rot=X,Y,Z scale=X,Y,Z color=R,G,B group=G sel=S
+//                 name="TEXT" bind=[OTHER:OWNHOOK>OTHERHOOK,..]}
+//       (the bindings sorted; the name with \" \\ and \xNN escapes); per live connector slot:
+//         C<slot>{ends=A:HOOK-B:HOOK shape=S group=G width=W color=R,G,B sel=S
+//                 points=[X,Y,Z;..] psel=FLAGS}
+//       (a free end is "-"; psel has one 0 or 1 per point, "0" when there is none). G after "group=" first is the
+//       active group; history is the undo position and the number of changes held.
+//       Selection flags are always written "sel=" followed by digits, so a test can mask them.
+//   where element SLOT          -> "@where X Y": the screen point of the element's origin
+//   where body SLOT             the centre of the element's mesh node's box
+//   where hook SLOT HOOK        the hook's marker (its world position when no marker is shown)
+//   where handle SLOT PART      the centre of a selected element's handle (PART 1 horizontal
+//                               scale, 2 rotation, 3 vertical scale)
+//   where point CONN INDEX      a connector's bend point
+//   where segment CONN INDEX    the middle of a connector's segment
+//       Points are projected through the active camera as the last frame drew it;
+//       "@where none" when the object is missing or the point lies behind the camera.
+//   pick X Y                    -> "@pick CODE RAW": what a click at (X, Y) would pick (the
+//                                  filtered code and the identifier of the node hit; -1 none)
+//   aim CODE X Y RADIUS         -> "@aim X Y": the nearest screen point to (X, Y), on square
+//                                  rings 3 pixels apart up to RADIUS, where a click would pick
+//                                  CODE (parts in front of an object hide some of it);
+//                                  "@aim none" when there is none
+//   hooks SLOT                  -> "@hooks HOOK:X,Y .." the hooks of an element whose shown
+//                                  marker a click at its screen point really picks
+//       Both save a test one answer per point tried while the program may be idling.
 class TestControl {
  public:
   explicit TestControl(Topolumina& app);
@@ -29,6 +66,13 @@ class TestControl {
   void runCommand(const std::string& line);
   int countElements() const;
   int countConnectors() const;
+  std::string records() const;
+  std::string where(std::istream& in) const;
+  std::string pick(int x, int y) const;
+  std::string aim(uint32_t code, int x, int y, int radius) const;
+  std::string hooks(int32_t slot) const;
+  // The screen point of a world point through the active camera; false behind it.
+  bool project(const irr::core::vector3df& point, int& x, int& y) const;
   Topolumina& app_;
   std::string pending_;
   std::string shotPath_;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -89,6 +90,11 @@ bool ProgramDriver::readLine(std::string& line, int timeoutMs) {
   }
 }
 
+std::string ProgramDriver::ask(const std::string& command, const std::string& prefix, int timeoutMs) {
+  send(command);
+  return waitFor(prefix, timeoutMs);
+}
+
 std::string ProgramDriver::waitFor(const std::string& prefix, int timeoutMs) {
   long end = nowMs() + timeoutMs;
   std::string line;
@@ -140,3 +146,110 @@ int ProgramDriver::waitExit(int timeoutMs) {
   }
   return -1;
 }
+
+namespace drive {
+
+void nextFrame(ProgramDriver& p) {
+  // The answer comes from the poll at the start of a frame, after every command sent before it
+  // has run; that frame is drawn before the program reads anything sent after the answer.
+  p.ask("echo frame", "@echo frame");
+}
+
+void clickAt(ProgramDriver& p, int x, int y) {
+  const std::string at = std::to_string(x) + " " + std::to_string(y);
+  p.send("mouse move " + at);
+  p.send("mouse ldown " + at);
+  p.send("mouse lup " + at);
+}
+
+void dragTo(ProgramDriver& p, int x0, int y0, int x1, int y1, int steps, char button) {
+  const std::string down = std::string("mouse ") + button + "down ";
+  const std::string up = std::string("mouse ") + button + "up ";
+  const std::string from = std::to_string(x0) + " " + std::to_string(y0);
+  p.send("mouse move " + from);
+  nextFrame(p);
+  p.send(down + from);
+  nextFrame(p);
+  for (int i = 1; i <= steps; ++i) {
+    p.send("mouse move " + std::to_string(x0 + (x1 - x0) * i / steps) + " " +
+           std::to_string(y0 + (y1 - y0) * i / steps));
+    nextFrame(p);
+  }
+  p.send(up + std::to_string(x1) + " " + std::to_string(y1));
+  nextFrame(p);
+}
+
+void placeFromPanel(ProgramDriver& p, int iconX, int iconY, int x, int y) {
+  dragTo(p, iconX, iconY, x, y, 3, 'l');
+}
+
+void pressKey(ProgramDriver& p, int code, int character, bool control, bool shift) {
+  const std::string rest = " " + std::to_string(character) + " ";
+  const std::string mods = " " + std::to_string(control ? 1 : 0) + " " + std::to_string(shift ? 1 : 0);
+  constexpr int kControlKey = 0x11;
+  if (control) p.send("key " + std::to_string(kControlKey) + " 0 1 1 0");
+  p.send("key " + std::to_string(code) + rest + "1" + mods);
+  p.send("key " + std::to_string(code) + rest + "0" + mods);
+  if (control) p.send("key " + std::to_string(kControlKey) + " 0 0 0 0");
+}
+
+void typeText(ProgramDriver& p, const std::string& text) {
+  for (unsigned char c : text) {
+    // The engine's key codes: letters and digits are their upper-case ASCII codes.
+    int code = 0;
+    if (c >= 'a' && c <= 'z') code = c - 'a' + 'A';
+    else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) code = c;
+    pressKey(p, code, c, false, c >= 'A' && c <= 'Z');
+  }
+}
+
+ScreenPoint where(ProgramDriver& p, const std::string& what) {
+  ScreenPoint s;
+  std::istringstream in(p.ask("where " + what, "@where"));
+  std::string tag;
+  in >> tag >> s.x >> s.y;
+  s.found = !in.fail();
+  return s;
+}
+
+long pickAt(ProgramDriver& p, int x, int y) {
+  std::istringstream in(p.ask("pick " + std::to_string(x) + " " + std::to_string(y), "@pick"));
+  std::string tag;
+  long code = -1;
+  in >> tag >> code;
+  return in.fail() ? -1 : code;
+}
+
+ScreenPoint aim(ProgramDriver& p, unsigned long code, ScreenPoint around, int radius) {
+  ScreenPoint s;
+  if (!around.found) return s;
+  std::istringstream in(p.ask("aim " + std::to_string(code) + " " + std::to_string(around.x) + " " +
+                                  std::to_string(around.y) + " " + std::to_string(radius),
+                              "@aim"));
+  std::string tag;
+  in >> tag >> s.x >> s.y;
+  s.found = !in.fail();
+  return s;
+}
+
+std::vector<std::pair<int, ScreenPoint>> hooks(ProgramDriver& p, int slot) {
+  std::vector<std::pair<int, ScreenPoint>> out;
+  std::istringstream in(p.ask("hooks " + std::to_string(slot), "@hooks"));
+  std::string word;
+  in >> word;
+  while (in >> word) {
+    ScreenPoint s;
+    int hook = -1;
+    if (std::sscanf(word.c_str(), "%d:%d,%d", &hook, &s.x, &s.y) != 3) continue;
+    s.found = true;
+    out.push_back({hook, s});
+  }
+  return out;
+}
+
+std::string records(ProgramDriver& p) {
+  std::string line = p.ask("records", "@records ");
+  return line.size() > 9 ? line.substr(9) : std::string();
+}
+
+}  // namespace drive
