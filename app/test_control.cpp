@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/topolumina.h"
+#include "editing/commands_files.h"
 #include "history/change_tracker.h"
 #include "model/object_ids.h"
 #include "model/pick.h"
@@ -256,6 +257,15 @@ std::string TestControl::pick(int x, int y) const {
   return "@pick " + std::to_string(hit.code) + " " + std::to_string(hit.rawId);
 }
 
+std::string TestControl::chooser() const {
+  // Looking the chooser up makes one when there was none; that changes nothing the user sees.
+  const FileChooser& c = fileChooserOf(app_);
+  const std::string name = c.isPending() || c.askingToReplace() ? c.name() : "";
+  return std::string("@chooser shown=") + (c.isPending() ? "1" : "0") + " asking=" +
+         (c.askingToReplace() ? "1" : "0") + " kind=" + (c.kind() == FileChooserKind::Open ? "open" : "save") +
+         " name=" + quoted(name.c_str(), name.size()) + " message=" + quoted(c.message().c_str(), c.message().size());
+}
+
 void TestControl::runCommand(const std::string& line) {
   std::istringstream in(line);
   std::string cmd;
@@ -327,6 +337,8 @@ void TestControl::runCommand(const std::string& line) {
     int32_t slot = -1;
     in >> slot;
     printf("%s\n", hooks(slot).c_str());
+  } else if (cmd == "chooser") {
+    printf("%s\n", chooser().c_str());
   } else if (cmd == "echo") {
     std::string rest;
     std::getline(in, rest);

@@ -52,6 +52,10 @@ class Topolumina;
 //   hooks SLOT                  -> "@hooks HOOK:X,Y .." the hooks of an element whose shown
 //                                  marker a click at its screen point really picks
 //       Both save a test one answer per point tried while the program may be idling.
+//   chooser                     -> "@chooser shown=0|1 asking=0|1 kind=open|save name=\"..\"
+//                                  message=\"..\"": the file chooser, whether it waits for a
+//                                  choice, whether it asks to replace a file, the typed name and
+//                                  its message line
 class TestControl {
  public:
   explicit TestControl(Topolumina& app);
@@ -71,6 +75,7 @@ class TestControl {
   std::string pick(int x, int y) const;
   std::string aim(uint32_t code, int x, int y, int radius) const;
   std::string hooks(int32_t slot) const;
+  std::string chooser() const;
   // The screen point of a world point through the active camera; false behind it.
   bool project(const irr::core::vector3df& point, int& x, int& y) const;
   Topolumina& app_;
