@@ -1,5 +1,7 @@
 #include "editing/commands_edit.h"
 
+#include "editing/object_window_events.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -122,6 +124,7 @@ bool deleteSelection(AppState& app) {
   }
   pruneSelection(d, s, app.scene);
   clearSelection(d, s, app.scene);
+  closeWindowsOfMissingObjects(app);
   if (group->members.empty()) return false;
   record(app, ChangeGroup, std::move(group));
   return true;
@@ -130,8 +133,6 @@ bool deleteSelection(AppState& app) {
 namespace {
 void afterHistoryStep(AppState& app) {
   app.extraWindows.closeAllObjectWindows();
-  // The object windows of elements and connectors reopen here, built from the restored data,
-  // once those windows exist.
   if (app.diagram) pruneSelection(*app.diagram, selectionOf(app), app.scene);
 }
 }  // namespace

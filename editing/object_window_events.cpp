@@ -1,5 +1,7 @@
 #include "editing/object_window_events.h"
 
+#include <vector>
+
 #include "editing/commands_common.h"
 #include "editing/data_windows.h"
 #include "editing/device_windows.h"
@@ -61,6 +63,33 @@ bool objectWindowKey(AppState& app, EditorHost& host, int key) {
     case Owner::Interface: return interfaceWindowKey(app, host, id, key);
     default: return false;
   }
+}
+
+void closeWindowsOfMissingObjects(AppState& app) {
+  if (!app.diagram) return;
+  std::vector<int32_t> gone;
+  for (int i = 0; i < app.extraWindows.count(); ++i) {
+    const int32_t id = app.extraWindows.at(i)->id;
+    const uint8_t type = objectWindowType(id);
+    const int32_t slot = objectWindowIndex(id);
+    bool ofConnector = false;
+    switch (type) {
+      case OBJWIN_CONNECTOR_PROPERTIES: case OBJWIN_CONNECTOR_DATA: case OBJWIN_INTERFACE_DATA:
+      case OBJWIN_OSPF: case OBJWIN_OSPFV3: case OBJWIN_ISIS:
+        ofConnector = true;
+        break;
+      case OBJWIN_ELEMENT_PROPERTIES: case OBJWIN_ELEMENT_DATA: case OBJWIN_REMOTE_ACCESS:
+      case OBJWIN_MGMT_LOOPBACK: case OBJWIN_INTERFACES: case OBJWIN_GRAPHS: case OBJWIN_MONITORS:
+      case OBJWIN_ROUTING: case OBJWIN_BGP_PEERS:
+        break;
+      default:
+        continue;  // windows of other objects (elevations, texts)
+    }
+    const bool exists = ofConnector ? liveConnector(*app.diagram, slot) != nullptr
+                                    : usedElement(*app.diagram, slot) != nullptr;
+    if (!exists) gone.push_back(id);
+  }
+  for (int32_t id : gone) app.extraWindows.closeObjectWindow(id);
 }
 
 bool showObjectWindow(AppState& app, EditorHost& host, int32_t id) {

@@ -23,6 +23,9 @@ void objectWindowEvent(AppState& app, EditorHost& host, const UiHit& hit);
 // window took it.
 bool objectWindowKey(AppState& app, EditorHost& host, int key);
 
+// Closes the windows whose element or connector no longer exists (after a deletion).
+void closeWindowsOfMissingObjects(AppState& app);
+
 // Shows a window that ObjectWindows just made through the window manager; closes it again and
 // returns false when the manager has no free slot.
 bool showObjectWindow(AppState& app, EditorHost& host, int32_t id);

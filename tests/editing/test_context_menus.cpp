@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/commands_edit.h"
 #include "editing/context_menus.h"
 #include "editing/menus.h"
 #include "model/diagram_clipboard.h"
@@ -293,14 +294,29 @@ TEST_F(ContextMenuTest, ItemsOfMissingWindowsSaySoAndAnEmptyChoiceKeepsTheMenu) 
   none.id = -1;
   popupItemChosen(app, host, none);
   EXPECT_TRUE(popup().open);
-  for (int item : {0, 1, 2}) {
-    if (!popup().open) openContextMenu(app, host, 500, 400, elementId(a));
-    host.messages.clear();
+  // "Remote Access/Commands" comes with the remote-access window.
+  host.messages.clear();
+  choose(2);
+  EXPECT_FALSE(popup().open);
+  ASSERT_NE(lastMessage(), nullptr);
+  EXPECT_NE(lastMessage()->line1.find("not available"), std::string::npos);
+}
+
+TEST_F(ContextMenuTest, PropertiesAndDataOpenTheirWindowsWhichCloseWhenTheElementIsDeleted) {
+  int32_t a = addBox({0, 0, 0}, mesh);
+  for (int item : {0, 1}) {
+    openContextMenu(app, host, 500, 400, elementId(a));
     choose(item);
-    EXPECT_FALSE(popup().open);
-    ASSERT_NE(lastMessage(), nullptr) << item;
-    EXPECT_NE(lastMessage()->line1.find("not available"), std::string::npos);
   }
+  const int32_t properties = objectWindowId(OBJWIN_ELEMENT_PROPERTIES, static_cast<uint16_t>(a));
+  const int32_t data = objectWindowId(OBJWIN_ELEMENT_DATA, static_cast<uint16_t>(a));
+  ASSERT_NE(app.extraWindows.find(properties), nullptr);
+  ASSERT_NE(app.extraWindows.find(data), nullptr);
+  EXPECT_TRUE(app.windowManager->isOpen(*app.extraWindows.find(data)));
+  select(elementId(a));
+  ASSERT_TRUE(deleteSelection(app));
+  EXPECT_EQ(app.extraWindows.find(properties), nullptr);
+  EXPECT_EQ(app.extraWindows.find(data), nullptr);
 }
 
 }  // namespace
