@@ -148,7 +148,7 @@ std::string TestControl::where(std::istream& in) const {
   std::string what;
   int32_t slot = -1, index = 0;
   in >> what >> slot;
-  if (what != "element" && what != "body") in >> index;
+  if (what != "element" && what != "body" && what != "label") in >> index;
   GraphicsContext* g = app_.graphics.get();
   const Diagram* d = app_.diagram.get();
   if (!g || !g->sceneManager || !d || in.fail()) return "@where none";
@@ -162,7 +162,7 @@ std::string TestControl::where(std::istream& in) const {
   };
   core::vector3df point;
   bool found = false;
-  if (what == "element" || what == "body" || what == "hook" || what == "handle") {
+  if (what == "element" || what == "body" || what == "label" || what == "hook" || what == "handle") {
     const Element* e = usedElement(*d, slot);
     if (!e) return "@where none";
     if (what == "element") {
@@ -170,6 +170,12 @@ std::string TestControl::where(std::istream& in) const {
       found = true;
     } else if (what == "body") {
       found = nodeCentre(elementId(slot), point);
+    } else if (what == "label") {
+      if (scene::ISceneNode* label = smgr->getSceneNodeFromId(static_cast<s32>(elementPartId(slot, PartNameLabel)))) {
+        label->updateAbsolutePosition();
+        point = label->getAbsolutePosition();
+        found = true;
+      }
     } else if (what == "hook") {
       if (index < 0 || index >= e->hookCount) return "@where none";
       scene::ISceneNode* marker = smgr->getSceneNodeFromId(static_cast<s32>(hookMarkerId(slot, index)));

@@ -36,6 +36,7 @@ class Topolumina;
 //       Selection flags are always written "sel=" followed by digits, so a test can mask them.
 //   where element SLOT          -> "@where X Y": the screen point of the element's origin
 //   where body SLOT             the centre of the element's mesh node's box
+//   where label SLOT            the element's name label
 //   where hook SLOT HOOK        the hook's marker (its world position when no marker is shown)
 //   where handle SLOT PART      the centre of a selected element's handle (PART 1 horizontal
 //                               scale, 2 rotation, 3 vertical scale)

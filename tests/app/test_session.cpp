@@ -32,6 +32,7 @@ int toolbarX(int group) { return 24 * group + 17; }
 int optionY(int option) { return 44 + 19 * option + 9; }
 constexpr int kConnectorGroup = 3, kUndoGroup = 9, kRedoGroup = 10, kLayerGroup = 11, kHooksGroup = 13;
 constexpr int kBendOption = 4;
+constexpr int kTitleBar = 15;  // a window's title bar; its content starts below
 
 // Engine key codes.
 constexpr int kKeyC = 0x43, kKeyV = 0x56, kKeyDelete = 0x2E;
@@ -272,6 +273,28 @@ TEST_F(Session, ASmallNetworkBuiltWithMouseAndKeysUndoesToEmptyAndRedoesStepBySt
   EXPECT_GT(session::changedShare(bSelected, aSelected, handlePick.x, handlePick.y, 2, 2), 0.3) << "A's handle";
   EXPECT_GT(session::changedShare(bSelected, aSelected, bodyB.x, bodyB.y, 4, 4), 0.3) << "B's look gone";
   EXPECT_LT(session::changedShare(bSelected, aSelected, 760, 520, 20, 20), 0.02) << "the floor stays";
+
+  // ---- A named in its properties window (context menu "Properties"): the label shows ----
+  EXPECT_FALSE(where(p, "label 0").found) << "no label without a name";
+  p.send("mouse move " + std::to_string(grabA.x) + " " + std::to_string(grabA.y));
+  p.send("mouse rdown " + std::to_string(grabA.x) + " " + std::to_string(grabA.y));
+  p.send("mouse rup " + std::to_string(grabA.x) + " " + std::to_string(grabA.y));
+  nextFrame(p);
+  // The menu opens one pixel left of and above the pointer; its first item, "Properties",
+  // lies 16 to 31 pixels below its top.
+  clickAt(p, grabA.x + 40, grabA.y - 1 + 24);
+  nextFrame(p);
+  // The window at (300, 100): the name box, then OK.
+  clickAt(p, 300 + 250, 100 + kTitleBar + 17);
+  typeText(p, "R1");
+  clickAt(p, 300 + 65, 100 + kTitleBar + 360);
+  nextFrame(p);
+  r = step("named A", 1, {"E0.name"});
+  EXPECT_EQ(r.field("E0", "name"), "\"R1\"");
+  const session::Picture named = shot("named");
+  ScreenPoint label = where(p, "label 0");
+  ASSERT_TRUE(label.found) << "a named element has a label";
+  EXPECT_GT(session::changedShare(aSelected, named, label.x, label.y, 6, 3), 0.1) << "the label is drawn";
 
   // ---- A copied and pasted (Control+C, Control+V) at the floor under the screen centre ----
   const bool centreOnFloor = pickAt(p, 400, 280) == 100;
