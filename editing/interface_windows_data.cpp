@@ -112,7 +112,11 @@ bool applyInterfaceWindow(AppState& app, EditorHost& host, L3Interface& iface, i
   const char* name = widgetText(w, kNameBox);
   const auto* monitor = widgetDataAs<OptionListData>(w, kMonitorList);
   if (!name || !monitor) return false;
-  const std::string newName = name;
+  // The box holds at most 255 characters: a longer name that the user left alone stays whole.
+  std::string newName = name;
+  if (iface.name.size() > static_cast<size_t>(kEditBoxMaxText) && iface.name.compare(0, newName.size(), newName) == 0 &&
+      newName.size() == static_cast<size_t>(kEditBoxMaxText))
+    newName = iface.name;
   const int32_t newMonitor = (monitor->selected >= 0 && monitor->selected <= 2) ? monitor->selected : 0;
   if (iface.device) {
     for (const L3Interface* other : iface.device->interfaces) {

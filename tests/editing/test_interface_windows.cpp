@@ -469,6 +469,25 @@ TEST_F(InterfaceWindowsTest, RenamingAndTheMonitorChoice) {
   expectInvariants();
 }
 
+TEST_F(InterfaceWindowsTest, ANameLongerThanTheBoxSurvivesAnApplyThatLeavesItAlone) {
+  makeInterface(0);
+  const std::string longName(300, 'x');
+  ASSERT_TRUE(renameInterface(*iface(0), longName));
+  openL3(0, 0);
+  EXPECT_EQ(std::string(text(OBJWIN_INTERFACE_DATA, 0, kName)), longName.substr(0, 255));
+  EXPECT_EQ(std::string(window(OBJWIN_INTERFACE_DATA, 0)->title), ("Interface " + longName).substr(0, 127));
+  pickRow(OBJWIN_INTERFACE_DATA, 0, kMonitor, 1);
+  click(OBJWIN_INTERFACE_DATA, 0, kApply);
+  EXPECT_EQ(iface(0)->name, longName);
+  EXPECT_EQ(iface(0)->predefinedMonitor, 1);
+  // A name the user edits is taken as typed.
+  type(OBJWIN_INTERFACE_DATA, 0, kName, std::string(254, 'y'));
+  click(OBJWIN_INTERFACE_DATA, 0, kOk);
+  EXPECT_EQ(iface(0)->name, std::string(254, 'y'));
+  EXPECT_EQ(tracker().changeCount(), 3);
+  expectInvariants();
+}
+
 TEST_F(InterfaceWindowsTest, DeleteKeyRemovesTheSelectedAddress) {
   makeInterface(0);
   for (IPv4Bytes a : {IPv4Bytes{10, 0, 0, 1}, IPv4Bytes{10, 0, 1, 1}, IPv4Bytes{10, 0, 2, 1}})
