@@ -877,7 +877,9 @@ TEST_F(DeviceWindowTest, AWindowWhoseDeviceIsGoneClosesOnTheNextClickAndChangesN
     for (const auto& [type, widgetId] : clicks) {
       SCOPED_TRACE(std::string(way.what) + ", window " + std::to_string(type) + ", widget " + std::to_string(widgetId));
       // A fresh device in the element's slot, with a peer chosen so that every button is there.
-      if (!usedElement(diagram(), dev)) ASSERT_EQ(addBox({0, 0, 0}, mesh), dev);
+      if (!usedElement(diagram(), dev)) {
+        ASSERT_EQ(addBox({0, 0, 0}, mesh), dev);
+      }
       setElementName(diagram(), dev, "r1");
       ASSERT_TRUE(setElementL3Kind(diagram(), dev, L3None));
       ASSERT_TRUE(setElementL3Kind(diagram(), dev, L3KindDevice));
@@ -886,7 +888,9 @@ TEST_F(DeviceWindowTest, AWindowWhoseDeviceIsGoneClosesOnTheNextClickAndChangesN
       ASSERT_EQ(addBgpPeer(device()->routing, false), 0);
       openWindowOfType(type);
       if (type == OBJWIN_BGP_PEERS) clickRow(OBJWIN_BGP_PEERS, kPeerList, 0);
-      if (type == OBJWIN_INTERFACES) ASSERT_EQ(widget(type, kInterfaceList), nullptr);  // the new device has none
+      if (type == OBJWIN_INTERFACES) {
+        ASSERT_EQ(widget(type, kInterfaceList), nullptr);  // the new device has none
+      }
       const Widget* target = widget(type, widgetId);
       Window* w = window(type);
       ASSERT_NE(w, nullptr);
