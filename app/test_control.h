@@ -31,8 +31,9 @@ class Topolumina;
 //       (the bindings sorted; the name with \" \\ and \xNN escapes); per live connector slot:
 //         C<slot>{ends=A:HOOK-B:HOOK shape=S group=G width=W color=R,G,B sel=S
 //                 points=[X,Y,Z;..] psel=FLAGS}
-//       (a free end is "-"; psel has one 0 or 1 per point, "0" when there is none). G after "group=" first is the
-//       active group; history is the undo position and the number of changes held.
+//       (a free end is "-"; psel has one 0 or 1 per point, "0" when there is none). The
+//       first "group=" is the active group; history is the undo position and the number of
+//       changes held.
 //       Selection flags are always written "sel=" followed by digits, so a test can mask them.
 //   where element SLOT          -> "@where X Y": the screen point of the element's origin
 //   where body SLOT             the centre of the element's mesh node's box

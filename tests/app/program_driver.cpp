@@ -167,7 +167,6 @@ void dragTo(ProgramDriver& p, int x0, int y0, int x1, int y1, int steps, char bu
   const std::string up = std::string("mouse ") + button + "up ";
   const std::string from = std::to_string(x0) + " " + std::to_string(y0);
   p.send("mouse move " + from);
-  nextFrame(p);
   p.send(down + from);
   nextFrame(p);
   for (int i = 1; i <= steps; ++i) {
@@ -180,7 +179,7 @@ void dragTo(ProgramDriver& p, int x0, int y0, int x1, int y1, int steps, char bu
 }
 
 void placeFromPanel(ProgramDriver& p, int iconX, int iconY, int x, int y) {
-  dragTo(p, iconX, iconY, x, y, 3, 'l');
+  dragTo(p, iconX, iconY, x, y, 2, 'l');
 }
 
 void pressKey(ProgramDriver& p, int code, int character, bool control, bool shift) {

@@ -51,8 +51,9 @@ void nextFrame(ProgramDriver& p);
 // A left click: move there, press, release.
 void clickAt(ProgramDriver& p, int x, int y);
 // A drag with a button ('l' or 'r') from one point to another in `steps` moves, a frame drawn
-// after each event so that the tools pick in an up-to-date scene.
-void dragTo(ProgramDriver& p, int x0, int y0, int x1, int y1, int steps = 3, char button = 'l');
+// after the press, after each move and after the release, so that the tools pick in an
+// up-to-date scene.
+void dragTo(ProgramDriver& p, int x0, int y0, int x1, int y1, int steps = 2, char button = 'l');
 // Drags mesh `iconX, iconY` of the open mesh-panel group onto the floor at (x, y).
 void placeFromPanel(ProgramDriver& p, int iconX, int iconY, int x, int y);
 // Presses and releases a key (Irrlicht key code, the character it types, Control, Shift); with

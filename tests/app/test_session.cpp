@@ -199,14 +199,13 @@ TEST_F(Session, ASmallNetworkBuiltWithMouseAndKeysUndoesToEmptyAndRedoesStepBySt
   ASSERT_TRUE(p.waitState("interaction", 16));
   const Point bendTo{middle.x + 10, middle.y + 90};
   p.send("mouse move " + std::to_string(middle.x) + " " + std::to_string(middle.y));
-  nextFrame(p);
   p.send("mouse ldown " + std::to_string(middle.x) + " " + std::to_string(middle.y));
   nextFrame(p);
   r = step("bend point inserted", 1, {"C0.points"});
   EXPECT_EQ(session::pointCount(r.field("C0", "points")), 1);
-  for (int i = 1; i <= 5; ++i) {
-    p.send("mouse move " + std::to_string(middle.x + (bendTo.x - middle.x) * i / 5) + " " +
-           std::to_string(middle.y + (bendTo.y - middle.y) * i / 5));
+  for (int i = 1; i <= 2; ++i) {
+    p.send("mouse move " + std::to_string(middle.x + (bendTo.x - middle.x) * i / 2) + " " +
+           std::to_string(middle.y + (bendTo.y - middle.y) * i / 2));
     nextFrame(p);
   }
   p.send("mouse lup " + std::to_string(bendTo.x) + " " + std::to_string(bendTo.y));
