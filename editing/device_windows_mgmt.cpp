@@ -33,6 +33,7 @@ bool fillManagement(Window& w, const L3Device& device) {
 
 // Reads the window back; false (with the message shown) when an address does not parse.
 bool readManagement(AppState& app, EditorHost& host, const Window& w, L3DeviceProperties& next) {
+  // `next` starts as the device's properties.
   const auto* mgmt = widgetDataAs<EditBoxData>(w, kMgmt);
   if (mgmt && mgmt->validation == VALIDATE_IPV6) {
     if (!parseAddressIPv6(editText(w, kMgmt), true, next.mgmtIPv6)) {
@@ -55,7 +56,11 @@ bool readManagement(AppState& app, EditorHost& host, const Window& w, L3DevicePr
     refuseField(app, host, kErrorIPv6Title, kIPv6Format, "Loopback IPv6");
     return false;
   }
-  next.community = editText(w, kCommunity);
+  // A community longer than an edit box holds is shown cut; left as shown, it is kept whole.
+  const std::string community = editText(w, kCommunity);
+  if (!(next.community.size() > community.size() && next.community.compare(0, community.size(), community) == 0 &&
+        community.size() == static_cast<size_t>(kEditBoxMaxText)))
+    next.community = community;
   // "Version 2c" is the list's one entry and the only version the program speaks.
   next.snmpVersion = 0;
   return true;

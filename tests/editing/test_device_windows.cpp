@@ -405,6 +405,24 @@ TEST_F(DeviceWindowTest, CommunityTypedThroughTheKeyboard) {
   expectInvariants();
 }
 
+TEST_F(DeviceWindowTest, ACommunityLongerThanTheBoxIsKeptWholeUnlessTheUserChangesIt) {
+  const std::string longCommunity = std::string(250, 'c') + std::string(50, 'd');
+  device()->community = longCommunity;
+  openWindowOfType(OBJWIN_MGMT_LOOPBACK);
+  EXPECT_EQ(text(OBJWIN_MGMT_LOOPBACK, kCommunity), longCommunity.substr(0, 255));
+  type(OBJWIN_MGMT_LOOPBACK, kLoopbackV4, "10.9.9.9");
+  click(OBJWIN_MGMT_LOOPBACK, kObjectWindowApply);
+  EXPECT_EQ(device()->community, longCommunity);
+  EXPECT_EQ(device()->loopbackIPv4, (IPv4Bytes{10, 9, 9, 9}));
+  // One character less typed away: now the box is the community.
+  std::string shorter = longCommunity.substr(0, 254);
+  type(OBJWIN_MGMT_LOOPBACK, kCommunity, shorter);
+  click(OBJWIN_MGMT_LOOPBACK, kObjectWindowOk);
+  EXPECT_EQ(device()->community, shorter);
+  EXPECT_EQ(changes(), 2);
+  expectInvariants();
+}
+
 // ---- interfaces ------------------------------------------------------------------------------
 
 TEST_F(DeviceWindowTest, InterfacesWindowListsInterfacesAndShowsTheChosenOnesAddresses) {
