@@ -8,6 +8,8 @@
 // brings everything back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -35,7 +37,7 @@ constexpr int kChooserAcceptX = 162 + 635, kChooserAcceptY = 100 + 15 + 359;
 constexpr int kUndoX = 233, kRedoX = 257, kToolbarY = 33;
 // Engine key codes.
 constexpr int kKeyBack = 0x08, kKeyEnd = 0x23;
-constexpr uint32_t kElement = 0x01000000u;
+constexpr uint32_t kElement = 0x01000000u, kSegment = 0x02000000u;  // segment 0 of a connector
 // The message window's OK.
 constexpr int kMessageOkX = 200 + 300, kMessageOkY = 140 + kTitleBar + 75;
 
@@ -153,9 +155,11 @@ class L3Program : public ::testing::Test {
     EXPECT_TRUE(b.found) << "element " << slot;
     return b;
   }
+  // A point where a click picks the connector's first segment, near its middle (an element in
+  // front may hide the middle itself).
   ScreenPoint segment(int connector) {
-    ScreenPoint s = where(p, "segment " + std::to_string(connector) + " 0");
-    EXPECT_TRUE(s.found);
+    ScreenPoint s = aim(p, kSegment | uint32_t(connector), where(p, "segment " + std::to_string(connector) + " 0"));
+    EXPECT_TRUE(s.found) << "connector " << connector;
     EXPECT_TRUE(isSegmentOf(pickAt(p, s.x, s.y), connector));
     return s;
   }
