@@ -7,6 +7,7 @@
 
 #include "editing/commands_common.h"
 #include "editing/interface_windows_common.h"
+#include "history/change_capture.h"
 #include "history/change_payloads.h"
 
 namespace topo {
@@ -57,20 +58,14 @@ void refreshAddressLists(Window& w, const L3Interface& iface) {
   }
 }
 
-// TODO(model, history): taking back an added address leaves the network prefix that came with it,
-// because the interface-data change (kind 138) restores only the interface's own data and the
-// model never takes a prefix away. The change should keep the network's prefix lists before and
-// after (as the element-properties change does) and put them back with the interface data; this
-// window would then fill them here.
-//
 // Changes the interface's data through `change` and records one interface-data change holding
 // the data before and after it; nothing is recorded when nothing changed.
 template <typename F>
 bool changeInterfaceData(AppState& app, EditorHost& host, L3Interface& iface, int32_t slot, F change) {
   auto payload = std::make_unique<InterfaceDataPayload>(slot);
-  payload->before = getInterfaceData(iface);
+  captureInterfaceData(iface, *payload, false);
   if (!change()) return false;
-  payload->after = getInterfaceData(iface);
+  captureInterfaceData(iface, *payload, true);
   const L3InterfaceData& a = payload->before;
   const L3InterfaceData& b = payload->after;
   auto sameV4 = [](const InterfaceIPv4& x, const InterfaceIPv4& y) {
@@ -79,7 +74,8 @@ bool changeInterfaceData(AppState& app, EditorHost& host, L3Interface& iface, in
   auto sameV6 = [](const InterfaceIPv6& x, const InterfaceIPv6& y) {
     return x.address == y.address && x.prefix == y.prefix && x.seen == y.seen;
   };
-  const bool same = a.name == b.name && a.predefinedMonitor == b.predefinedMonitor &&
+  const bool same = payload->networkBefore.ipv4 == payload->networkAfter.ipv4 &&
+                    payload->networkBefore.ipv6 == payload->networkAfter.ipv6 && a.name == b.name && a.predefinedMonitor == b.predefinedMonitor &&
                     std::equal(a.ipv4.begin(), a.ipv4.end(), b.ipv4.begin(), b.ipv4.end(), sameV4) &&
                     std::equal(a.ipv6.begin(), a.ipv6.end(), b.ipv6.begin(), b.ipv6.end(), sameV6);
   if (!same) recordInterfaceChange(app, host, ChangeInterfaceData, std::move(payload));

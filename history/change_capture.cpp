@@ -92,6 +92,22 @@ std::unique_ptr<ElementPropertiesPayload> captureElementProperties(const Diagram
   return p;
 }
 
+void captureInterfaceData(const L3Interface& iface, InterfaceDataPayload& payload, bool after) {
+  L3InterfaceData data = getInterfaceData(iface);
+  NetworkPrefixes prefixes;
+  if (iface.network) {
+    prefixes.ipv4 = iface.network->ipv4Prefixes;
+    prefixes.ipv6 = iface.network->ipv6Prefixes;
+  }
+  if (!after) {
+    payload.keepsNetwork = iface.network != nullptr;
+    payload.before = data;
+    payload.networkBefore = prefixes;
+  }
+  payload.after = std::move(data);
+  payload.networkAfter = std::move(prefixes);
+}
+
 InterfaceSnapshot captureInterface(const Connector& c) {
   InterfaceSnapshot s;
   const L3Interface* iface = c.l3Interface.get();

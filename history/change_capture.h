@@ -25,6 +25,10 @@ std::unique_ptr<ElementPropertiesPayload> captureElementProperties(const Diagram
                                                                   bool withInterfaces = true);
 // The interface a connector carries (exists = false when none).
 InterfaceSnapshot captureInterface(const Connector& c);
+// Kind 138: the interface's data and, when it is attached to a network, the network's prefix
+// lists, as they are now: `after` false fills the before side (and the after side with the same),
+// true fills the after side.
+void captureInterfaceData(const L3Interface& iface, InterfaceDataPayload& payload, bool after);
 // Kind 136: before and after both the connector's current interface.
 std::unique_ptr<ConnectorL3Payload> captureConnectorL3(const Diagram& d, int32_t slot);
 // Kind 129: everything needed to make the connector again. Null for a free slot.

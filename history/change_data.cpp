@@ -70,6 +70,15 @@ bool interfaceData(InterfaceDataPayload& p, ChangeContext& c, bool redo) {
   L3Interface* iface = connectorInterface(c.diagram, p.slot);
   if (!iface || !applyInterfaceData(*iface, redo ? p.after : p.before))
     return failWith(p, redo ? "Modify L3 Data redo error." : "Modify L3 Data undo error.");
+  if (p.keepsNetwork && iface->network) {
+    const NetworkPrefixes& side = redo ? p.networkAfter : p.networkBefore;
+    try {
+      iface->network->ipv4Prefixes = side.ipv4;
+      iface->network->ipv6Prefixes = side.ipv6;
+    } catch (const std::bad_alloc&) {
+      return failWith(p, redo ? "Modify L3 Data redo error." : "Modify L3 Data undo error.");
+    }
+  }
   return true;
 }
 

@@ -303,11 +303,19 @@ struct EndHookPayload : ChangePayload {
   int32_t after = -1;
 };
 
-// Kind 138.
+// Kind 138. Addresses bring their prefixes to the attached network, so its prefix lists are
+// kept on both sides too (when the interface had a network).
+struct NetworkPrefixes {
+  std::vector<NetworkPrefix4> ipv4;
+  std::vector<NetworkPrefix6> ipv6;
+};
 struct InterfaceDataPayload : ChangePayload {
   using ChangePayload::ChangePayload;
   L3InterfaceData before;
   L3InterfaceData after;
+  bool keepsNetwork = false;
+  NetworkPrefixes networkBefore;
+  NetworkPrefixes networkAfter;
 };
 
 // Kinds 139 and 140.

@@ -145,6 +145,9 @@ bool applyInterfaceData(L3Interface& iface, const L3InterfaceData& data) {
   iface.ipv6.clear();
   for (const auto& a : data.ipv4) addIPv4(iface, a.address, a.prefix);
   for (const auto& a : data.ipv6) addIPv6(iface, a.address, a.prefix);
+  // Adding marks an address seen; the stored flags come back as they were.
+  for (size_t i = 0; i < iface.ipv4.size() && i < data.ipv4.size(); ++i) iface.ipv4[i].seen = data.ipv4[i].seen;
+  for (size_t i = 0; i < iface.ipv6.size() && i < data.ipv6.size(); ++i) iface.ipv6[i].seen = data.ipv6[i].seen;
   iface.predefinedMonitor =
       (data.predefinedMonitor >= 0 && data.predefinedMonitor <= 2) ? data.predefinedMonitor : 0;
   return true;

@@ -128,6 +128,12 @@ struct NetworkPrefix6 {
   IPv6Bytes address{};
   uint8_t prefix = 0;
 };
+inline bool operator==(const NetworkPrefix4& a, const NetworkPrefix4& b) {
+  return a.address == b.address && a.prefix == b.prefix;
+}
+inline bool operator==(const NetworkPrefix6& a, const NetworkPrefix6& b) {
+  return a.address == b.address && a.prefix == b.prefix;
+}
 
 class L3InterfaceSlot;
 
@@ -279,7 +285,8 @@ struct L3InterfaceData {
 };
 L3InterfaceData getInterfaceData(const L3Interface& iface);
 // Sets the name (refused, changing nothing, when another interface of the device has it),
-// replaces both address lists with the stored ones and sets the monitor choice (0 unless 0..2).
+// replaces both address lists with the stored ones (seen flags included; the attached network
+// gets any prefix it lacks) and sets the monitor choice (0 unless 0..2).
 bool applyInterfaceData(L3Interface& iface, const L3InterfaceData& data);
 
 // When the address bytes are already there, updates the prefix and marks it seen; otherwise

@@ -160,25 +160,6 @@ class InterfaceWindowsTest : public CommandsTest {
       expectInvariants();
     }
   }
-  // TODO(model, history): undoing an added address leaves the network prefix it brought (the
-  // interface-data change puts the interface's addresses back, and the model only ever adds
-  // network prefixes). Until the change keeps the network's prefix lists too, the round trips of
-  // added addresses compare every record but the network's prefixes; the prefixes are checked
-  // on their own after each redo.
-  static DiagramSnapshot withoutPrefixesOf(DiagramSnapshot s, int32_t network) {
-    s.elements[network].l3.clear();
-    return s;
-  }
-  void roundTripButPrefixes(const DiagramSnapshot& before, const DiagramSnapshot& after) {
-    for (int pass = 0; pass < 2; ++pass) {
-      ASSERT_TRUE(tracker().undo(diagram(), nullptr, app.scene)) << tracker().message;
-      EXPECT_EQ(diffSnapshots(withoutPrefixesOf(before, lan), withoutPrefixesOf(now(), lan)), "");
-      expectInvariants();
-      ASSERT_TRUE(tracker().redo(diagram(), nullptr, app.scene)) << tracker().message;
-      EXPECT_EQ(diffSnapshots(after, now()), "");
-      expectInvariants();
-    }
-  }
   void expectMessage(const char* title, const char* line) {
     ASSERT_NE(lastMessage(), nullptr);
     EXPECT_EQ(lastMessage()->title, title);
@@ -359,7 +340,7 @@ TEST_F(InterfaceWindowsTest, AddingAddressesGivesTheNetworkItsPrefixesOnce) {
   EXPECT_STREQ(text(OBJWIN_INTERFACE_DATA, 0, kNewV4), "10.1.2.3/24");  // the box keeps what was typed
   expectRecorded(ChangeInterfaceData, count);
   const DiagramSnapshot afterFirst = now();
-  roundTripButPrefixes(before, afterFirst);
+  roundTrip(before, afterFirst);
 
   // The other interface of the same network: its address lies in the same prefix.
   openL3(1, 0);
@@ -368,7 +349,7 @@ TEST_F(InterfaceWindowsTest, AddingAddressesGivesTheNetworkItsPrefixesOnce) {
   ASSERT_EQ(iface(1)->ipv4.size(), 1u);
   EXPECT_EQ(network().ipv4Prefixes.size(), 1u);
   expectRecorded(ChangeInterfaceData, count + 1);
-  roundTripButPrefixes(afterFirst, now());
+  roundTrip(afterFirst, now());
 
   // IPv6 is added with prefix 64 whatever the box says.
   const DiagramSnapshot beforeV6 = now();
@@ -380,7 +361,7 @@ TEST_F(InterfaceWindowsTest, AddingAddressesGivesTheNetworkItsPrefixesOnce) {
   ASSERT_EQ(network().ipv6Prefixes.size(), 1u);
   EXPECT_EQ(network().ipv6Prefixes[0].prefix, 64);
   expectRecorded(ChangeInterfaceData, count + 2);
-  roundTripButPrefixes(beforeV6, now());
+  roundTrip(beforeV6, now());
 
   // Adding an address the interface has already only changes its prefix.
   type(OBJWIN_INTERFACE_DATA, 1, kNewV4, "10.1.2.9/25");

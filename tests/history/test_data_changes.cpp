@@ -3,6 +3,7 @@
 // data, OSPF, OSPFv3 and IS-IS settings, and every failure text of these kinds.
 #include <functional>
 
+#include "history/change_capture.h"
 #include "model/diagram_connectors.h"
 #include "model/diagram_elements.h"
 #include "tests/history/history_fixture.h"
@@ -190,6 +191,31 @@ TEST_F(DataChanges, InterfaceDataOspfOspfv3AndIsis) {
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(tracker.undo(d, &meshes)) << tracker.message;
     EXPECT_SAME_RECORDS(before, now());
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(tracker.redo(d, &meshes)) << tracker.message;
+    EXPECT_SAME_RECORDS(after, now());
+  }
+}
+
+// An address added to an interface brings its prefix to the network; taking the change back
+// takes the prefix away again and gives an address discovery had not seen its flag back.
+TEST_F(DataChanges, InterfaceDataKeepsTheNetworksPrefixesAndTheSeenFlags) {
+  iface()->ipv4[0].seen = 0;
+  const DiagramSnapshot before = now();
+  const std::vector<NetworkPrefix4> prefixesBefore = elementL3Network(d, 1)->ipv4Prefixes;
+  auto data = std::make_unique<InterfaceDataPayload>(0);
+  captureInterfaceData(*iface(), *data, false);
+  EXPECT_TRUE(data->keepsNetwork);
+  ASSERT_TRUE(addIPv4(*iface(), {172, 16, 5, 1}, 16));
+  captureInterfaceData(*iface(), *data, true);
+  ASSERT_EQ(elementL3Network(d, 1)->ipv4Prefixes.size(), prefixesBefore.size() + 1);
+  ASSERT_TRUE(record(ChangeInterfaceData, std::move(data)));
+  const DiagramSnapshot after = now();
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(tracker.undo(d, &meshes)) << tracker.message;
+    EXPECT_SAME_RECORDS(before, now());
+    EXPECT_TRUE(elementL3Network(d, 1)->ipv4Prefixes == prefixesBefore);
+    ASSERT_EQ(iface()->ipv4.size(), 1u);
+    EXPECT_EQ(iface()->ipv4[0].seen, 0);
+    ASSERT_TRUE(tracker.redo(d, &meshes)) << tracker.message;
     EXPECT_SAME_RECORDS(after, now());
   }
 }
