@@ -311,14 +311,27 @@ void Topolumina::buildReadDiagramScene() {
   GraphicsContext& g = *graphics;
   Diagram& d = *diagram;
   buildTerrain(g, d.floor);
-  // Nodes in the order elements, connectors, with a progress frame every 50 of each.
+  // Nodes in the order elements, connectors, with a progress frame after every 50 of each. A
+  // progress frame draws the whole scene, which in a large diagram costs far more than building
+  // 50 objects: after the first one, a frame is drawn only when 200 ms have passed since the last.
+  constexpr uint32_t kLoadingFrameInterval = 200;
+  bool drawn = false;
+  uint32_t lastDrawn = 0;
+  const auto progress = [&](int32_t i) {
+    if (i % 50 != 0) return;
+    if (drawn && g.device->getTimer()->getRealTime() - lastDrawn < kLoadingFrameInterval) return;
+    drawLoadingFrame(i);
+    drawn = true;
+    lastDrawn = g.device->getTimer()->getRealTime();
+  };
   for (int32_t i = 0; i < d.elementSlotCount(); ++i) {
     if (usedElement(d, i)) nodes_->buildElementNodes(d, i);
-    if (i % 50 == 0) drawLoadingFrame(i);
+    progress(i);
   }
+  drawn = false;  // the connectors' first progress frame is always drawn
   for (int32_t i = 0; i < d.connectorSlotCount(); ++i) {
     if (liveConnector(d, i)) nodes_->buildConnectorNodes(d, i);
-    if (i % 50 == 0) drawLoadingFrame(i);
+    progress(i);
   }
   applyLights(g, d);
 }

@@ -1,9 +1,6 @@
 // The file commands in the real program under the test's X server: "Save As..." through the
 // program's file chooser, "New Diagram...", "Open Diagram..." back, and the question before an
 // existing file is replaced. Driven through mouse and key events only.
-// TODO(lead): this test is not registered yet; tests/app/CMakeLists.txt needs
-//   topo_test(app_test_file_commands SOURCES test_file_commands.cpp program_driver.cpp DEPS topo_app XVFB TIMEOUT 300)
-//   add_dependencies(app_test_file_commands topolumina topo_data topo_mesh_data)
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -3,9 +3,6 @@
 // toolbar and the keys; after every step the diagram's records must show exactly what that
 // step changes. Then every step is undone back to the empty diagram and redone, each state
 // compared with the records as they were.
-// TODO(lead): this test is not registered yet; tests/app/CMakeLists.txt needs
-//   topo_test(app_test_session SOURCES test_session.cpp program_driver.cpp DEPS topo_app XVFB TIMEOUT 300)
-//   add_dependencies(app_test_session topolumina topo_data topo_mesh_data)
 #include <gtest/gtest.h>
 
 #include <cstdio>
