@@ -10,6 +10,7 @@
 #include <string>
 
 #include "program_driver.h"
+#include "program_steps.h"
 #include "session_records.h"
 
 using namespace drive;
@@ -55,18 +56,9 @@ class FileCommands : public ::testing::Test {
  protected:
   FileCommands() : folder_(makeTempFolder("files")), p(makeTempFolder("home"), {}) {}
 
-  void start() {
-    ASSERT_TRUE(p.waitState("modal", 4)) << p.otherOutput();
-    clickAt(p, 300, 285);  // "CREATE" under "Network"
-    ASSERT_TRUE(p.waitState("modal", 0));
-    // Smaller than the default window, so the software renderer draws faster; the chooser
-    // (up to x 862, y 545) still fits.
-    ASSERT_EQ(system("xdotool search --name '^Topolumina$' windowsize 880 560"), 0);
-    ASSERT_TRUE(p.waitState("width", 880));
-    ASSERT_TRUE(p.waitState("height", 560));
-    clickAt(p, 50, 78);  // the mesh panel's group "L3 Devices"
-    nextFrame(p);
-  }
+  // Smaller than the default window, so the software renderer draws faster; the chooser
+  // (up to x 862, y 545) still fits.
+  void start() { ASSERT_TRUE(startNetworkDiagram(p, 880, 560)); }
 
   void fileMenu(int item) {
     clickAt(p, kFileMenuX, kMenuBarY);

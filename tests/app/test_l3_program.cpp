@@ -20,6 +20,7 @@
 #include "model/diagram_elements.h"
 #include "model/l3.h"
 #include "program_driver.h"
+#include "program_steps.h"
 #include "tests/history/diagram_snapshot.h"
 
 using namespace drive;
@@ -79,18 +80,9 @@ class L3Program : public ::testing::Test {
  protected:
   L3Program() : folder_(makeTempFolder("l3")), p(makeTempFolder("home"), {}) {}
 
-  void start() {
-    ASSERT_TRUE(p.waitState("modal", 4)) << p.otherOutput();
-    clickAt(p, 300, 285);  // "CREATE" under "Network"
-    ASSERT_TRUE(p.waitState("modal", 0));
-    // Smaller than the default window, so the software renderer draws faster; every window
-    // used here (up to x 862, y 545) still fits.
-    ASSERT_EQ(system("xdotool search --name '^Topolumina$' windowsize 880 560"), 0);
-    ASSERT_TRUE(p.waitState("width", 880));
-    ASSERT_TRUE(p.waitState("height", 560));
-    clickAt(p, 50, 78);  // the mesh panel's group "L3 Devices"
-    nextFrame(p);
-  }
+  // Smaller than the default window, so the software renderer draws faster; every window used here
+  // (up to x 862, y 545) still fits.
+  void start() { ASSERT_TRUE(startNetworkDiagram(p, 880, 560)); }
 
   int history() {
     std::smatch m;
