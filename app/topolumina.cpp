@@ -313,16 +313,20 @@ void Topolumina::buildReadDiagramScene() {
   buildTerrain(g, d.floor);
   // Nodes in the order elements, connectors, with a progress frame after every 50 of each. A
   // progress frame draws the whole scene, which in a large diagram costs far more than building
-  // 50 objects: after the first one, a frame is drawn only when 200 ms have passed since the last.
+  // 50 objects: after the first one, a frame is drawn only when 200 ms, and four times as long as
+  // the last frame took, have passed since it ended, so the frames never take more than a fifth
+  // of the open.
   constexpr uint32_t kLoadingFrameInterval = 200;
   bool drawn = false;
-  uint32_t lastDrawn = 0;
+  uint32_t lastDrawn = 0, lastCost = 0;
   const auto progress = [&](int32_t i) {
     if (i % 50 != 0) return;
-    if (drawn && g.device->getTimer()->getRealTime() - lastDrawn < kLoadingFrameInterval) return;
+    const uint32_t start = g.device->getTimer()->getRealTime();
+    if (drawn && start - lastDrawn < std::max(kLoadingFrameInterval, 4 * lastCost)) return;
     drawLoadingFrame(i);
     drawn = true;
     lastDrawn = g.device->getTimer()->getRealTime();
+    lastCost = lastDrawn - start;
   };
   for (int32_t i = 0; i < d.elementSlotCount(); ++i) {
     if (usedElement(d, i)) nodes_->buildElementNodes(d, i);
