@@ -25,6 +25,7 @@
 #include "model/invariants.h"
 #include "model/object_ids.h"
 #include "scene/camera.h"
+#include "tests/editing/null_engine_app.h"
 
 namespace topo::testing {
 
@@ -85,18 +86,7 @@ class RecordingHost : public EditorHost {
 class CommandsTest : public ::testing::Test {
  protected:
   CommandsTest() : host(app) {
-    irr::SIrrlichtCreationParameters p;
-    p.DriverType = irr::video::EDT_NULL;
-    p.LoggingLevel = irr::ELL_NONE;
-    app.graphics = std::make_unique<GraphicsContext>();
-    GraphicsContext& g = *app.graphics;
-    g.device = irr::createDeviceEx(p);
-    g.driver = g.device->getVideoDriver();
-    g.sceneManager = g.device->getSceneManager();
-    resetScene(g);
-    app.installPath = TOPO_DATA_DIR;
-    app.meshLibrary = std::make_unique<MeshGroupLibrary>(&g);
-    g.meshLibrary = app.meshLibrary.get();
+    startNullApp(app);
     app.windowManager = std::make_unique<WindowManager>();
     app.diagram = std::make_unique<Diagram>();
     app.changeTracker = std::make_unique<ChangeTracker>();
@@ -105,14 +95,8 @@ class CommandsTest : public ::testing::Test {
     buildDiagramMenus(app);
   }
   ~CommandsTest() override {
-    forgetToolState(app);
     forgetFileChooser(app);
-    app.extraWindows.closeAllObjectWindows();
-    app.windowManager.reset();
-    app.diagram.reset();
-    app.meshLibrary.reset();
-    app.graphics->device->drop();
-    app.graphics.reset();
+    stopNullApp(app);
   }
 
   Diagram& diagram() { return *app.diagram; }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/editing/null_engine_app.h"
 #include "editing/app_state.h"
 #include "editing/commands.h"
 #include "editing/diagram_input.h"
@@ -51,20 +52,9 @@ class Host : public EditorHost {
 class InputSceneTest : public ::testing::Test {
  protected:
   InputSceneTest() {
-    irr::SIrrlichtCreationParameters p;
-    p.DriverType = irr::video::EDT_NULL;
-    p.LoggingLevel = irr::ELL_NONE;
-    p.WindowSize = irr::core::dimension2du(1024, 700);
-    app.graphics = std::make_unique<GraphicsContext>();
+    testing::startNullApp(app, irr::core::dimension2du(1024, 700));
     GraphicsContext& g = *app.graphics;
-    g.device = irr::createDeviceEx(p);
-    g.driver = g.device->getVideoDriver();
-    g.sceneManager = g.device->getSceneManager();
-    resetScene(g);
     placeCamera(g, vector3df(0, 8, -12), vector3df(0, 0, 0));
-    app.installPath = TOPO_DATA_DIR;
-    app.meshLibrary = std::make_unique<MeshGroupLibrary>(&g);
-    g.meshLibrary = app.meshLibrary.get();
     std::string error;
     EXPECT_TRUE(app.meshLibrary->loadGlobalGroups(app.installPath, error)) << error;
     EXPECT_TRUE(loadPredefinedMeshGroup(*app.meshLibrary, app.installPath, 2));
@@ -86,15 +76,10 @@ class InputSceneTest : public ::testing::Test {
     frame();
   }
   ~InputSceneTest() override {
-    forgetToolState(app);
+    forgetToolState(app);  // before the nodes its preview may hang in
     app.scene = nullptr;
     nodes.reset();
-    app.extraWindows.closeAllObjectWindows();
-    app.windowManager.reset();
-    app.diagram.reset();
-    app.meshLibrary.reset();
-    app.graphics->device->drop();
-    app.graphics.reset();
+    testing::stopNullApp(app);
   }
 
   // One frame of the scene: the camera takes its view for projecting points and casting rays.

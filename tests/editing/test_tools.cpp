@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/editing/null_engine_app.h"
 #include "editing/app_state.h"
 #include "editing/commands.h"
 #include "editing/diagram_input.h"
@@ -65,19 +66,9 @@ bool near(const vector3df& a, const vector3df& b, float eps = 1e-4f) {
 class ToolsTest : public ::testing::Test {
  protected:
   ToolsTest() {
-    irr::SIrrlichtCreationParameters p;
-    p.DriverType = irr::video::EDT_NULL;
-    p.LoggingLevel = irr::ELL_NONE;
-    app.graphics = std::make_unique<GraphicsContext>();
+    testing::startNullApp(app);
     GraphicsContext& g = *app.graphics;
-    g.device = irr::createDeviceEx(p);
-    g.driver = g.device->getVideoDriver();
-    g.sceneManager = g.device->getSceneManager();
-    resetScene(g);
     placeCamera(g, vector3df(0, 10, -10), vector3df(0, 0, 0));  // looking along +z: heading 0
-    app.installPath = TOPO_DATA_DIR;
-    app.meshLibrary = std::make_unique<MeshGroupLibrary>(&g);
-    g.meshLibrary = app.meshLibrary.get();
     app.windowManager = std::make_unique<WindowManager>();
     app.diagram = std::make_unique<Diagram>();
     app.changeTracker = std::make_unique<ChangeTracker>();
@@ -95,13 +86,7 @@ class ToolsTest : public ::testing::Test {
   }
   ~ToolsTest() override {
     setPickSource(nullptr);
-    forgetToolState(app);
-    app.extraWindows.closeAllObjectWindows();
-    app.windowManager.reset();
-    app.diagram.reset();
-    app.meshLibrary.reset();
-    app.graphics->device->drop();
-    app.graphics.reset();
+    testing::stopNullApp(app);
   }
 
   // What the window manager shows in the mesh panel, as the application fills it.

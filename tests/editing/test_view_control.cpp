@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "tests/editing/null_engine_app.h"
 #include "editing/view_control.h"
 #include "scene/camera.h"
 
@@ -20,13 +21,7 @@ bool near(const vector3df& a, const vector3df& b, float eps = 1e-4f) {
 class ViewControlTest : public ::testing::Test {
  protected:
   ViewControlTest() {
-    irr::SIrrlichtCreationParameters p;
-    p.DriverType = irr::video::EDT_NULL;
-    p.LoggingLevel = irr::ELL_NONE;
-    g.device = irr::createDeviceEx(p);
-    g.driver = g.device->getVideoDriver();
-    g.sceneManager = g.device->getSceneManager();
-    resetScene(g);
+    testing::startNullEngine(g);
   }
   ~ViewControlTest() override { g.device->drop(); }
   GraphicsContext g;
