@@ -217,8 +217,7 @@ Topolumina::~Topolumina() {
   platform::networkStop();
 }
 
-bool Topolumina::createBasicDiagram(int type) {
-  if (!graphics) return false;
+void Topolumina::startNewDocument() {
   if (changeTracker) changeTracker->clearHistory();
   if (nodes_) nodes_->removeAllNodes();
   diagram = std::make_unique<Diagram>();
@@ -226,9 +225,15 @@ bool Topolumina::createBasicDiagram(int type) {
   floorImage = CustomFloorImage();
   meshLibrary->clearGroups();
   resetScene(*graphics);
+  extraWindows.closeAllObjectWindows();  // they belong to the old diagram's objects
   windowManager->reset();
   buildDiagramMenus(*this);
   mode = 1;
+}
+
+bool Topolumina::createBasicDiagram(int type) {
+  if (!graphics) return false;
+  startNewDocument();
 
   // The shape libraries each kind of diagram starts with; every one that fails makes the
   // result false, the others are still loaded.
@@ -257,17 +262,7 @@ bool Topolumina::createBasicDiagram(int type) {
 
 bool Topolumina::openDiagramFile(const std::string& path) {
   if (!graphics) return false;
-  // Steps 1 to 3 of a new document, then the file.
-  if (changeTracker) changeTracker->clearHistory();
-  if (nodes_) nodes_->removeAllNodes();
-  diagram = std::make_unique<Diagram>();
-  resetTools(*this);  // a new diagram may take the old one's address
-  floorImage = CustomFloorImage();
-  meshLibrary->clearGroups();
-  resetScene(*graphics);
-  windowManager->reset();
-  buildDiagramMenus(*this);
-  mode = 1;
+  startNewDocument();
 
   DiagramFileContext context;
   context.meshes = meshLibrary.get();

@@ -65,6 +65,9 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   void releaseGraphics();
   void modalWindowClick(const UiHit& hit);
   void buildReadDiagramScene();
+  // What a new diagram and an opened one both begin with: an empty history, no nodes, an empty
+  // diagram, tools, floor picture, mesh groups, scene, windows and menus afresh; diagram mode.
+  void startNewDocument();
   void drawLoadingFrame(int index);
 
   uint32_t lastTime_ = 0;
