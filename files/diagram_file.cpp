@@ -1,5 +1,6 @@
 #include "files/diagram_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -33,6 +34,8 @@ constexpr int32_t kFloorShapes = 2;    // "BUILDING", "PIRAMID"
 constexpr int32_t kMaxFloorLevels = 4;
 constexpr int32_t kLightTypes = 3;     // directional, point, spot
 constexpr uint8_t kOldFileShadows = 0;
+// Slot records made at a time while reading: about 300 KB of elements, which stays in the cache.
+constexpr int32_t kReadBlockSlots = 256;
 
 bool refuse(ByteReader& in) {
   in.fail();
@@ -225,8 +228,9 @@ bool readDiagramBody(ByteReader& in, Diagram& d, const DiagramFileContext& conte
   const uint64_t slots = static_cast<uint64_t>(elevations) + static_cast<uint64_t>(elements) +
                          static_cast<uint64_t>(connectors) + static_cast<uint64_t>(texts);
   if (!in.canHold(slots, 1)) return refuse(in);
-  if (!growElementSlots(d, elements) || !growConnectorSlots(d, connectors)) return refuse(in);
   try {
+    d.elementSlots.reserve(static_cast<size_t>(elements));
+    d.connectorSlots.reserve(static_cast<size_t>(connectors));
     d.elevations.assign(static_cast<size_t>(elevations), nullptr);
     d.textElements.assign(static_cast<size_t>(texts), nullptr);
   } catch (const std::bad_alloc&) {
@@ -236,11 +240,19 @@ bool readDiagramBody(ByteReader& in, Diagram& d, const DiagramFileContext& conte
   // 7. The slots, in file order.
   for (int32_t s = 0; s < elevations; ++s)
     if (!readElevationSlot(d, s, in)) return false;
-  BindingForest forest(d.elementSlotCount());
-  for (int32_t s = 0; s < elements; ++s)
+  // Records are made a block at a time just before they are read, so that each is filled while
+  // it is still in the cache from being made.
+  BindingForest forest(std::max(elements, d.elementSlotCount()));
+  for (int32_t s = 0; s < elements; ++s) {
+    if (s == d.elementSlotCount() && !growElementSlots(d, std::min(elements, s + kReadBlockSlots)))
+      return refuse(in);
     if (!readElementSlot(d, s, in, version, forest)) return false;
-  for (int32_t s = 0; s < connectors; ++s)
+  }
+  for (int32_t s = 0; s < connectors; ++s) {
+    if (s == d.connectorSlotCount() && !growConnectorSlots(d, std::min(connectors, s + kReadBlockSlots)))
+      return refuse(in);
     if (!readConnectorSlot(d, s, in, version)) return false;
+  }
   for (int32_t s = 0; s < texts; ++s)
     if (!readTextSlot(d, s, in)) return false;
 

@@ -174,7 +174,7 @@ bool readStoredEnd(Diagram& d, ByteReader& in, StoredEnd& end) {
   end.present = true;
   const int32_t slot = objectSlot(static_cast<uint32_t>(id));
   if (slot < 0 || slot >= d.elementSlotCount()) return true;  // refused by checkEnd
-  end.element = d.elementSlots[static_cast<size_t>(slot)].get();
+  end.element = d.elementSlots[static_cast<size_t>(slot)];
   // The ends of a large diagram lie anywhere in memory: asking for the parts of the record that
   // are checked and linked now lets both ends' fetches overlap instead of waiting one by one.
   __builtin_prefetch(end.element);

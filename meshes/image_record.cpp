@@ -1,5 +1,6 @@
 #include "meshes/image_record.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -51,26 +52,25 @@ bool inflatePixels(const uint8_t* data, size_t size, size_t expectedSize, std::v
   out.clear();
   // Deflate cannot expand its input more than about 1032 times: a record claiming more pixels
   // than its stream could ever give is damaged, and is refused before anything is allocated.
-  // Every other record gets its buffer once, at the size it stores (and one byte more, to see a
-  // stream that goes on past it), so a small hostile stream can make us allocate at most about a
-  // thousand times the bytes it really has in the file.
+  // Every other record gets its buffer once, at the size it stores, so a small hostile stream
+  // can make us allocate at most about a thousand times the bytes it really has in the file.
   if (expectedSize / kDeflateMaxRatio > size) return false;
-  std::vector<uint8_t> buffer(expectedSize + 1);
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  z.next_in = const_cast<Bytef*>(data);
-  z.avail_in = static_cast<uInt>(size);
-  z.next_out = buffer.data();
-  z.avail_out = static_cast<uInt>(buffer.size());
-  int rc = Z_OK;
-  do {
-    rc = inflate(&z, Z_FINISH);
-    // Z_BUF_ERROR: no progress (input ended before the stream did, or the buffer is full).
-  } while (rc == Z_OK);
-  const size_t produced = z.total_out;
-  inflateEnd(&z);
-  if (rc != Z_STREAM_END || produced != expectedSize) return false;
-  buffer.resize(produced);
+  // The whole stream and its size are known: libdeflate inflates whole buffers (and checks the
+  // stream's Adler-32) two to three times faster than zlib's streaming inflate.
+  struct Decompressor {
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    ~Decompressor() {
+      if (d) libdeflate_free_decompressor(d);
+    }
+  } inflater;
+  if (!inflater.d) return false;
+  std::vector<uint8_t> buffer(expectedSize);
+  size_t consumed = 0, produced = 0;
+  // A stream that ends early, runs past the stored size, or fails its checksum is damaged.
+  // Bytes after the end of the stream are ignored, as zlib's inflate did.
+  const libdeflate_result rc = libdeflate_zlib_decompress_ex(inflater.d, data, size, buffer.data(), buffer.size(),
+                                                             &consumed, &produced);
+  if (rc != LIBDEFLATE_SUCCESS || produced != expectedSize) return false;
   out.swap(buffer);
   return true;
 }

@@ -388,29 +388,21 @@ bool readDataDefinitions(DataDefinitionList& list, ByteReader& in) {
     return false;
   }
   try {
-    std::vector<DataDefinition> fields;
-    fields.reserve(static_cast<size_t>(count));
+    // Fields are read in place; a failure leaves the list empty, never half read.
+    list.fields.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-      DataDefinition f;
-      if (!readField(f, in)) {
-        in.fail();
-        return false;
-      }
+      DataDefinition& f = list.fields.emplace_back();
+      bool ok = readField(f, in) && f.dataId >= 1;
       // dataIds are positive and unique in a list: other records find fields by them.
-      if (f.dataId < 1) {
+      for (int32_t j = 0; ok && j < i; ++j) ok = list.fields[static_cast<size_t>(j)].dataId != f.dataId;
+      if (!ok) {
+        list.fields.clear();
         in.fail();
         return false;
       }
-      for (const auto& other : fields) {
-        if (other.dataId == f.dataId) {
-          in.fail();
-          return false;
-        }
-      }
-      fields.push_back(std::move(f));
     }
-    list.fields.swap(fields);
   } catch (const std::bad_alloc&) {
+    list.fields.clear();
     in.fail();
     return false;
   }

@@ -10,17 +10,19 @@ namespace topo {
 namespace {
 
 template <typename T>
-bool growSlots(std::vector<std::unique_ptr<T>>& slots, int32_t count) {
+bool growSlots(std::vector<T*>& slots, std::vector<std::unique_ptr<T[]>>& blocks, int32_t count) {
   const int32_t have = static_cast<int32_t>(slots.size());
   if (count <= have) return true;
   if (count > MaxSlots) return false;
   try {
-    // Make every new record first, so a failed allocation leaves the array as it was.
-    std::vector<std::unique_ptr<T>> fresh;
-    fresh.reserve(static_cast<size_t>(count - have));
-    for (int32_t i = have; i < count; ++i) fresh.push_back(std::make_unique<T>());
+    // Make the block and room for its pointers first, so a failed allocation leaves the arrays
+    // as they were.
+    const size_t added = static_cast<size_t>(count - have);
+    std::unique_ptr<T[]> block(new T[added]);
     slots.reserve(static_cast<size_t>(count));
-    for (auto& r : fresh) slots.push_back(std::move(r));
+    blocks.reserve(blocks.size() + 1);
+    for (size_t i = 0; i < added; ++i) slots.push_back(&block[i]);
+    blocks.push_back(std::move(block));
   } catch (const std::bad_alloc&) {
     slots.resize(static_cast<size_t>(have));
     return false;
@@ -31,8 +33,8 @@ bool growSlots(std::vector<std::unique_ptr<T>>& slots, int32_t count) {
 }  // namespace
 
 Diagram::Diagram() {
-  growSlots(elementSlots, InitialSlots);
-  growSlots(connectorSlots, InitialSlots);
+  growSlots(elementSlots, elementBlocks, InitialSlots);
+  growSlots(connectorSlots, connectorBlocks, InitialSlots);
 }
 
 Diagram::~Diagram() {
@@ -55,7 +57,7 @@ Diagram::~Diagram() {
 
 Element* usedElement(Diagram& d, int32_t slot) {
   if (slot < 0 || slot >= d.elementSlotCount()) return nullptr;
-  Element* e = d.elementSlots[static_cast<size_t>(slot)].get();
+  Element* e = d.elementSlots[static_cast<size_t>(slot)];
   return e->used ? e : nullptr;
 }
 
@@ -65,7 +67,7 @@ const Element* usedElement(const Diagram& d, int32_t slot) {
 
 Connector* liveConnector(Diagram& d, int32_t slot) {
   if (slot < 0 || slot >= d.connectorSlotCount()) return nullptr;
-  Connector* c = d.connectorSlots[static_cast<size_t>(slot)].get();
+  Connector* c = d.connectorSlots[static_cast<size_t>(slot)];
   return c->live ? c : nullptr;
 }
 
@@ -76,19 +78,21 @@ const Connector* liveConnector(const Diagram& d, int32_t slot) {
 int32_t slotOf(const Diagram& d, const Element* e) {
   if (!e) return -1;
   const int32_t s = static_cast<int32_t>(e->sceneId & 0xFFFFu);
-  if (s < d.elementSlotCount() && d.elementSlots[static_cast<size_t>(s)].get() == e) return s;
+  if (s < d.elementSlotCount() && d.elementSlots[static_cast<size_t>(s)] == e) return s;
   return -1;
 }
 
 int32_t slotOf(const Diagram& d, const Connector* c) {
   if (!c) return -1;
   const int32_t s = static_cast<int32_t>(c->sceneId & 0xFFFFu);
-  if (s < d.connectorSlotCount() && d.connectorSlots[static_cast<size_t>(s)].get() == c) return s;
+  if (s < d.connectorSlotCount() && d.connectorSlots[static_cast<size_t>(s)] == c) return s;
   return -1;
 }
 
-bool growElementSlots(Diagram& d, int32_t count) { return growSlots(d.elementSlots, count); }
-bool growConnectorSlots(Diagram& d, int32_t count) { return growSlots(d.connectorSlots, count); }
+bool growElementSlots(Diagram& d, int32_t count) { return growSlots(d.elementSlots, d.elementBlocks, count); }
+bool growConnectorSlots(Diagram& d, int32_t count) {
+  return growSlots(d.connectorSlots, d.connectorBlocks, count);
+}
 
 int32_t findFreeElementSlot(Diagram& d) {
   int32_t i = std::max(0, d.elementSearchStart);

@@ -52,8 +52,12 @@ struct Diagram {
   Diagram(const Diagram&) = delete;
   Diagram& operator=(const Diagram&) = delete;
 
-  std::vector<std::unique_ptr<Element>> elementSlots;
-  std::vector<std::unique_ptr<Connector>> connectorSlots;
+  // Slot records are made in blocks, one allocation for all the records a growth adds, and
+  // stay where they are for the diagram's life: a slot's pointer never changes.
+  std::vector<Element*> elementSlots;
+  std::vector<Connector*> connectorSlots;
+  std::vector<std::unique_ptr<Element[]>> elementBlocks;
+  std::vector<std::unique_ptr<Connector[]>> connectorBlocks;
   int32_t activeGroup = 0;
   // Copies made by `copy`; their ends and bindings point only at other clipboard records.
   std::vector<std::unique_ptr<Element>> clipboardElements;

@@ -51,6 +51,10 @@ struct Element {
   uint8_t selected = 0;
   uint8_t editable = 0;
   int32_t meshRef = 0;
+  // Non-owning cross-references; a null entry is free. They sit beside `used` so that linking
+  // a connector or a binding to an element touches one cache line of its record, not two.
+  std::vector<Connector*> connectors;
+  std::vector<Binding> bindings;
   char name[ElementNameSize] = {};
   uint8_t namePosition = 0;
   irr::core::vector3df position;
@@ -64,9 +68,6 @@ struct Element {
   int32_t hookCount = 0;
   irr::core::vector3df hooks[MaxHooks];
   uint8_t hooksShown = 0;
-  // Non-owning cross-references; a null entry is free.
-  std::vector<Connector*> connectors;
-  std::vector<Binding> bindings;
   // Owned payloads. Graphs are held by pointers that keep the deleter of the module that made
   // them, so this header needs no layout of them.
   DataDefinitionList dataValues;

@@ -63,11 +63,11 @@ bool checkDiagramInvariants(const Diagram& d, std::string* why) {
   std::unordered_map<const Connector*, int32_t> connectorSlot;
   for (int32_t s = 0; s < ne; ++s) {
     if (!d.elementSlots[static_cast<size_t>(s)]) return breach.fail(el(s) + " has no record");
-    elementSlot.emplace(d.elementSlots[static_cast<size_t>(s)].get(), s);
+    elementSlot.emplace(d.elementSlots[static_cast<size_t>(s)], s);
   }
   for (int32_t s = 0; s < nc; ++s) {
     if (!d.connectorSlots[static_cast<size_t>(s)]) return breach.fail(co(s) + " has no record");
-    connectorSlot.emplace(d.connectorSlots[static_cast<size_t>(s)].get(), s);
+    connectorSlot.emplace(d.connectorSlots[static_cast<size_t>(s)], s);
   }
   auto usedSlotOf = [&](const Element* e) -> int32_t {
     auto it = elementSlot.find(e);

@@ -66,11 +66,16 @@ class ByteReader {
  private:
   template <typename T>
   bool little(T& v) {
-    uint8_t b[sizeof(T)];
-    if (!bytes(b, sizeof(T))) return false;
+    if (!ok_ || sizeof(T) > size_ - pos_) return failed();
+    const uint8_t* b = data_ + pos_;
+    pos_ += sizeof(T);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    memcpy(&v, b, sizeof(T));  // the file's order is the machine's: one load
+#else
     uint64_t x = 0;
     for (size_t i = 0; i < sizeof(T); ++i) x |= static_cast<uint64_t>(b[i]) << (8 * i);
     v = static_cast<T>(x);
+#endif
     return true;
   }
   bool failed() {

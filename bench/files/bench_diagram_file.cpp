@@ -75,6 +75,12 @@ double msSince(Clock::time_point start) {
 
 // CPU time of the process (user and system, page faults included): on a machine shared with
 // other work it shows what a step costs where wall time also shows the waiting.
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 double cpuMs() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -214,17 +220,20 @@ int main(int argc, char** argv) {
   }
   // Plain read of the same bytes (the file is in the page cache for both reads).
   int64_t plainPeak = 0, parsePeak = 0, loadPeak = 0;
+  std::vector<double> plainFaults, parseFaults;
   size_t sectionBytes = 0;
   for (int r = 0; r < kRuns; ++r) {
     int64_t base = g_live.load();
     g_peak = base;
     t = Clock::now();
     double c = cpuMs();
+    long faults = minorFaults();
     bytes.clear();
     bytes.shrink_to_fit();
     readWholeFile(path, bytes);
     plain.push_back(msSince(t));
     plainCpu.push_back(cpuMs() - c);
+    plainFaults.push_back(double(minorFaults() - faults));
     plainPeak = std::max(plainPeak, g_peak.load() - base);
 
     {
@@ -235,6 +244,7 @@ int main(int argc, char** argv) {
       g_peak = base;
       t = Clock::now();
       c = cpuMs();
+      faults = minorFaults();
       ByteReader in(bytes);
       if (!readDiagram(in, *d, readContext)) {
         std::printf("read failed: %s\n", d->loadStatus.c_str());
@@ -242,6 +252,7 @@ int main(int argc, char** argv) {
       }
       parse.push_back(msSince(t));
       parseCpu.push_back(cpuMs() - c);
+      parseFaults.push_back(double(minorFaults() - faults));
       parsePeak = std::max(parsePeak, g_peak.load() - base);
     }
     {
@@ -290,6 +301,7 @@ int main(int argc, char** argv) {
   row("loadDiagram (read + records)", load, loadCpu);
   std::printf("peak heap: plain read %.1f MiB, readDiagram %.1f MiB, loadDiagram %.1f MiB\n", plainPeak / mib,
               parsePeak / mib, loadPeak / mib);
+  std::printf("page faults: plain read %.0f, readDiagram %.0f (medians)\n", median(plainFaults), median(parseFaults));
   std::printf("loadDiagram / plain read          %10.2f x median, %.2f x fastest (target: within 5x)\n",
               median(load) / median(plain), fastest(load) / fastest(plain));
   std::printf("loadDiagram / plain read, CPU      %10.2f x median, %.2f x fastest\n",
@@ -298,7 +310,7 @@ int main(int argc, char** argv) {
               "connectors)\n",
               (median(load) - median(section)) / median(plain),
               (median(loadCpu) - median(sectionCpu)) / median(plainCpu));
-  std::printf("the mesh-group section alone      %10.2f x median, %.2f x CPU median (zlib inflate of its pictures)\n",
+  std::printf("the mesh-group section alone      %10.2f x median, %.2f x CPU median (inflating its pictures)\n",
               median(section) / median(plain), median(sectionCpu) / median(plainCpu));
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

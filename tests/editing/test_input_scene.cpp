@@ -213,7 +213,7 @@ TEST_F(InputSceneTest, ConnectorToTheFloorThenABendOnItsSegment) {
   EXPECT_EQ(toolStateOf(app).previewNode, nullptr);
   ASSERT_TRUE(app.diagram->connectorSlots[0]->live);
   const Connector& c = *app.diagram->connectorSlots[0];
-  EXPECT_EQ(c.end1, app.diagram->elementSlots[a].get());
+  EXPECT_EQ(c.end1, app.diagram->elementSlots[a]);
   ASSERT_EQ(c.pointCount, 1);
   EXPECT_NEAR(c.points[0].position.X, 3.0f, 0.05f);
   ASSERT_NE(nodes->findNode(segmentId(0, 0)), nullptr);

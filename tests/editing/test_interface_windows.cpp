@@ -690,7 +690,7 @@ TEST_F(InterfaceWindowsTest, AWindowWhoseConnectorOrInterfaceIsGoneClosesOnTheNe
   makeInterface(0);
   openL3(0, 3);
   std::unique_ptr<L3Interface> old = releaseInterface(iface(0));
-  ASSERT_NE(createConnectorInterface(diagram().connectorSlots[0]->l3Interface, diagram().connectorSlots[0].get(),
+  ASSERT_NE(createConnectorInterface(diagram().connectorSlots[0]->l3Interface, diagram().connectorSlots[0],
                                      &device(r1), &network()),
             nullptr);
   old.reset();

@@ -367,7 +367,7 @@ TEST_F(ToolsTest, ConnectorDrawnFromAnElementToTheFloorLeavesItsSecondEndFree) {
   release(600, 300);
   ASSERT_EQ(liveConnectorCount(), 1);
   const Connector& c = *d().connectorSlots[0];
-  EXPECT_EQ(c.end1, d().elementSlots[a].get());
+  EXPECT_EQ(c.end1, d().elementSlots[a]);
   EXPECT_EQ(c.end2, nullptr);
   EXPECT_EQ(c.shape, ShapeArrow);
   ASSERT_EQ(c.pointCount, 1);
@@ -454,7 +454,7 @@ TEST_F(ToolsTest, DraggingAHookOntoAnotherElementsHookBindsThemAndUndoPutsTheFir
   EXPECT_TRUE(near(toolStateOf(app).previewEnd, elementHookWorldPosition(d(), b, 1)));
   release(600, 400);
   EXPECT_TRUE(near(elementHookWorldPosition(d(), a, 0), elementHookWorldPosition(d(), b, 1)));
-  EXPECT_NE(findBinding(*d().elementSlots[a], d().elementSlots[b].get()), nullptr);
+  EXPECT_NE(findBinding(*d().elementSlots[a], d().elementSlots[b]), nullptr);
   ASSERT_EQ(lastKind(), ChangeHooksBound);
   expectInvariants();
 

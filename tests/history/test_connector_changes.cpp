@@ -100,14 +100,14 @@ TEST_F(ConnectorChanges, EveryRowOfTheLinkingTableIsUndoneByItsCode) {
 TEST_F(ConnectorChanges, AttachedEndsAndNewConnectorsLandWhereTheTableSays) {
   linkAndCheck(hookMarkerId(0, 1), hookMarkerId(1, 2), LinkHookHook);
   const Connector& made = *d.connectorSlots[2];
-  EXPECT_EQ(made.end1, d.elementSlots[0].get());
+  EXPECT_EQ(made.end1, d.elementSlots[0]);
   EXPECT_EQ(made.hook1, 1);
-  EXPECT_EQ(made.end2, d.elementSlots[1].get());
+  EXPECT_EQ(made.end2, d.elementSlots[1]);
   EXPECT_EQ(made.hook2, 2);
   EXPECT_EQ(made.pointCount, 0);
 
   linkAndCheck(bendHandleId(0, 2), elementId(1), LinkEndBody);
-  EXPECT_EQ(d.connectorSlots[0]->end2, d.elementSlots[1].get());
+  EXPECT_EQ(d.connectorSlots[0]->end2, d.elementSlots[1]);
   EXPECT_EQ(d.connectorSlots[0]->hook2, -1);
 
   linkAndCheck(0, bendHandleId(1, 2), LinkFreeEnd);
@@ -132,7 +132,7 @@ TEST_F(ConnectorChanges, AMergeOfTwoLongConnectorsIsSplitBackWithAllTheirPoints)
   // Twenty points do not fit: the merged connector keeps 16, starts on C and M is gone.
   const Connector& h = *d.connectorSlots[0];
   EXPECT_EQ(h.pointCount, 16);
-  EXPECT_EQ(h.end1, d.elementSlots[1].get());
+  EXPECT_EQ(h.end1, d.elementSlots[1]);
   EXPECT_EQ(h.hook1, 3);
   EXPECT_FALSE(d.connectorSlots[1]->live);
   ASSERT_TRUE(record(ChangeLink, std::move(p)));
@@ -142,7 +142,7 @@ TEST_F(ConnectorChanges, AMergeOfTwoLongConnectorsIsSplitBackWithAllTheirPoints)
   ASSERT_TRUE(tracker.undo(d, &meshes));
   EXPECT_EQ(d.connectorSlots[0]->pointCount, 10);
   EXPECT_EQ(d.connectorSlots[1]->pointCount, 10);
-  EXPECT_EQ(d.connectorSlots[1]->end2, d.elementSlots[1].get());
+  EXPECT_EQ(d.connectorSlots[1]->end2, d.elementSlots[1]);
 }
 
 TEST_F(ConnectorChanges, RefusedLinksChangeNothing) {

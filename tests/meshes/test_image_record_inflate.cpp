@@ -56,4 +56,33 @@ TEST(ImageInflate, RefusesSizesBeyondWhatTheStreamCouldHold) {
   }
 }
 
+TEST(ImageInflate, RefusesDamagedStreamsAndIgnoresBytesAfterTheStream) {
+  std::vector<uint8_t> pixels(20000);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 7) ^ (i >> 5));
+  const std::vector<uint8_t> stream = packed(pixels, 6);
+  std::vector<uint8_t> out;
+
+  // The checksum at the end of the stream guards the pixels.
+  std::vector<uint8_t> badSum = stream;
+  badSum.back() ^= 0x01;
+  EXPECT_FALSE(inflatePixels(badSum.data(), badSum.size(), pixels.size(), out));
+  EXPECT_TRUE(out.empty());
+
+  // A flipped byte in the body: either the stream breaks or the checksum no longer matches.
+  for (size_t at = 2; at + 4 < stream.size(); at += 97) {
+    std::vector<uint8_t> damaged = stream;
+    damaged[at] ^= 0x5A;
+    std::vector<uint8_t> got;
+    if (inflatePixels(damaged.data(), damaged.size(), pixels.size(), got)) {
+      ADD_FAILURE() << "a damaged byte at " << at << " was read as pixels";
+    }
+  }
+
+  // Bytes stored after the end of the stream are not part of the picture.
+  std::vector<uint8_t> padded = stream;
+  padded.insert(padded.end(), 16, 0xEE);
+  ASSERT_TRUE(inflatePixels(padded.data(), padded.size(), pixels.size(), out));
+  EXPECT_EQ(out, pixels);
+}
+
 }  // namespace

@@ -46,9 +46,9 @@ TEST_F(BoundChain, BindingSnapsTheFirstElementOntoTheSecond) {
   // cube 1's left hook (x - 1) on cube 0's right hook (0 + 1): x = 2.
   expectNear(elementPosition(d, 1), V(2, 3, 0));
   expectNear(elementPosition(d, 0), V(0, 3, 0));
-  ASSERT_NE(findBinding(*d.elementSlots[1], d.elementSlots[0].get()), nullptr);
-  EXPECT_EQ(findBinding(*d.elementSlots[1], d.elementSlots[0].get())->ownHook, kLeft);
-  EXPECT_EQ(findBinding(*d.elementSlots[0], d.elementSlots[1].get())->ownHook, kRight);
+  ASSERT_NE(findBinding(*d.elementSlots[1], d.elementSlots[0]), nullptr);
+  EXPECT_EQ(findBinding(*d.elementSlots[1], d.elementSlots[0])->ownHook, kLeft);
+  EXPECT_EQ(findBinding(*d.elementSlots[0], d.elementSlots[1])->ownHook, kRight);
   expectClosed();
 }
 

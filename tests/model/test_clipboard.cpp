@@ -124,12 +124,12 @@ TEST_F(Clipboard, BindingsAndConnectorsAreRecreatedAmongThePastedElements) {
   const int32_t p2 = result.elements[0], p0 = result.elements[1], p1 = result.elements[2];
   // Relative placement survives the paste exactly.
   expectNear(elementPosition(d, p1) - elementPosition(d, p0), before1 - before0);
-  EXPECT_NE(findBinding(*d.elementSlots[p1], d.elementSlots[p0].get()), nullptr);
-  EXPECT_NE(findBinding(*d.elementSlots[p2], d.elementSlots[p1].get()), nullptr);
+  EXPECT_NE(findBinding(*d.elementSlots[p1], d.elementSlots[p0]), nullptr);
+  EXPECT_NE(findBinding(*d.elementSlots[p2], d.elementSlots[p1]), nullptr);
   EXPECT_EQ(d.elementSlots[p2]->bindingCount(), 1);  // not to the uncopied element
   const Connector& k = *d.connectorSlots[static_cast<size_t>(result.connectors[0])];
-  EXPECT_EQ(k.end1, d.elementSlots[p0].get());
-  EXPECT_EQ(k.end2, d.elementSlots[p2].get());
+  EXPECT_EQ(k.end1, d.elementSlots[p0]);
+  EXPECT_EQ(k.end2, d.elementSlots[p2]);
   EXPECT_EQ(k.hook2, 1);
   ASSERT_EQ(k.pointCount, 1);
   const V offset = elementPosition(d, p0) - before0;

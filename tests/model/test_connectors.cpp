@@ -37,8 +37,8 @@ TEST_F(Connectors, ConnectFillsTheRecordAndListsItOnBothEnds) {
   EXPECT_EQ(k.hasMonitors, 0);
   EXPECT_EQ(k.sceneId, 0x02000003u);
   EXPECT_EQ(k.shape, ShapeDoubleArrow);
-  EXPECT_EQ(k.end1, d.elementSlots[0].get());
-  EXPECT_EQ(k.end2, d.elementSlots[1].get());
+  EXPECT_EQ(k.end1, d.elementSlots[0]);
+  EXPECT_EQ(k.end2, d.elementSlots[1]);
   EXPECT_EQ(k.hook1, 1);
   EXPECT_EQ(k.hook2, -1);
   EXPECT_EQ(k.pointCount, 0);
@@ -182,7 +182,7 @@ TEST_F(Connectors, AttachAndDetachEnds) {
   EXPECT_FALSE(attachEnd1(d, 0, 2, 2));   // hook out of range
   EXPECT_FALSE(attachEnd1(d, 0, 4, 0));   // free element slot
   ASSERT_TRUE(attachEnd1(d, 0, 2, 1));
-  EXPECT_EQ(c(0).end1, d.elementSlots[2].get());
+  EXPECT_EQ(c(0).end1, d.elementSlots[2]);
   EXPECT_EQ(c(0).hook1, 1);
   EXPECT_EQ(c(0).pointCount, 1);  // the former free point stays as a bend point
   EXPECT_DIAGRAM_SOUND(d);

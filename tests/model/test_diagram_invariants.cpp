@@ -28,11 +28,11 @@ TEST(DiagramInvariants, CatchesEachKindOfBrokenRecord) {
     std::function<void(Diagram&)> breakIt;
     const char* mentions;
   } cases[] = {
-      {"connector not listed on its end", [](Diagram& d) { removeConnectorRef(*d.elementSlots[1], d.connectorSlots[0].get()); },
+      {"connector not listed on its end", [](Diagram& d) { removeConnectorRef(*d.elementSlots[1], d.connectorSlots[0]); },
        "not listed exactly once"},
-      {"connector listed on a third element", [](Diagram& d) { addConnectorRef(*d.elementSlots[2], d.connectorSlots[0].get()); },
+      {"connector listed on a third element", [](Diagram& d) { addConnectorRef(*d.elementSlots[2], d.connectorSlots[0]); },
        "does not end on it"},
-      {"connector listed twice", [](Diagram& d) { addConnectorRef(*d.elementSlots[0], d.connectorSlots[0].get()); },
+      {"connector listed twice", [](Diagram& d) { addConnectorRef(*d.elementSlots[0], d.connectorSlots[0]); },
        "more than once"},
       {"free connector still listed",
        [](Diagram& d) {
@@ -40,13 +40,13 @@ TEST(DiagramInvariants, CatchesEachKindOfBrokenRecord) {
          d.connectorSearchStart = 0;
        },
        "lists free"},
-      {"end on a free element", [](Diagram& d) { d.elementSlots[4]->used = 0; d.connectorSlots[1]->end2 = d.elementSlots[4].get(); },
+      {"end on a free element", [](Diagram& d) { d.elementSlots[4]->used = 0; d.connectorSlots[1]->end2 = d.elementSlots[4]; },
        "not used"},
       {"hook out of range", [](Diagram& d) { d.connectorSlots[0]->hook1 = 2; }, "hook out of range"},
       {"too many points", [](Diagram& d) { d.connectorSlots[1]->pointCount = 17; }, "point count"},
       {"no point for a free end", [](Diagram& d) { d.connectorSlots[1]->pointCount = 0; }, "free end"},
       {"binding not mirrored", [](Diagram& d) { d.elementSlots[0]->bindings[0].otherHook = 0; }, "not mirrored"},
-      {"binding to itself", [](Diagram& d) { addBindingEntry(*d.elementSlots[2], d.elementSlots[2].get(), 0, 0); }, "itself"},
+      {"binding to itself", [](Diagram& d) { addBindingEntry(*d.elementSlots[2], d.elementSlots[2], 0, 0); }, "itself"},
       {"binding cycle",
        [](Diagram& d) {
          Element& a = *d.elementSlots[0];
@@ -60,8 +60,8 @@ TEST(DiagramInvariants, CatchesEachKindOfBrokenRecord) {
        "cycle"},
       {"bound twice to one element",
        [](Diagram& d) {
-         addBindingEntry(*d.elementSlots[0], d.elementSlots[1].get(), 1, 0);
-         addBindingEntry(*d.elementSlots[1], d.elementSlots[0].get(), 0, 1);
+         addBindingEntry(*d.elementSlots[0], d.elementSlots[1], 1, 0);
+         addBindingEntry(*d.elementSlots[1], d.elementSlots[0], 0, 1);
        },
        "twice"},
       {"hook count above 64", [](Diagram& d) { d.elementSlots[2]->hookCount = 65; }, "hook count"},
@@ -69,7 +69,7 @@ TEST(DiagramInvariants, CatchesEachKindOfBrokenRecord) {
       {"editable outside the active group", [](Diagram& d) { d.elementSlots[2]->group = 3; }, "editable"},
       {"identifier of another slot", [](Diagram& d) { d.elementSlots[2]->sceneId = 0x01000007u; }, "identifier"},
       {"free slot below the search start", [](Diagram& d) { d.elementSearchStart = 5; }, "search start"},
-      {"free element with a binding", [](Diagram& d) { d.elementSlots[4]->bindings.push_back(Binding{d.elementSlots[2].get(), 0, 0}); },
+      {"free element with a binding", [](Diagram& d) { d.elementSlots[4]->bindings.push_back(Binding{d.elementSlots[2], 0, 0}); },
        "free element"},
   };
   TestCatalog meshes;

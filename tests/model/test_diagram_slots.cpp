@@ -69,13 +69,13 @@ TEST(DiagramSlots, DeletedSlotIsReusedAndOtherIdentifiersStay) {
   Diagram d;
   for (int i = 0; i < 5; ++i) ASSERT_EQ(addElement(d, V(float(i), 0, 0), V(), V(1, 1, 1), kGrey, kBox, &meshes), i);
   std::vector<const Element*> records;
-  for (auto& e : d.elementSlots) records.push_back(e.get());
+  for (Element* e : d.elementSlots) records.push_back(e);
   ASSERT_TRUE(deleteElement(d, 3));
   EXPECT_EQ(d.elementSlots[3]->used, 0);
   EXPECT_EQ(addElement(d, V(9, 0, 0), V(), V(1, 1, 1), kGrey, kBox, &meshes), 3);
   EXPECT_EQ(d.elementSlotCount(), 5);
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(d.elementSlots[i].get(), records[i]) << "records are reused, never moved";
+    EXPECT_EQ(d.elementSlots[i], records[i]) << "records are reused, never moved";
     EXPECT_EQ(d.elementSlots[i]->sceneId, 0x01000000u + i);
   }
   EXPECT_FLOAT_EQ(d.elementSlots[3]->position.X, 9.0f);
@@ -85,10 +85,16 @@ TEST(DiagramSlots, DeletedSlotIsReusedAndOtherIdentifiersStay) {
 TEST(DiagramSlots, SixthElementGrowsTheArrayTo105AndSixthConnectorLikewise) {
   TestCatalog meshes;
   Diagram d;
-  for (int i = 0; i < 5; ++i) addElement(d, V(), V(), V(1, 1, 1), kGrey, kBox, &meshes);
+  for (int i = 0; i < 5; ++i) addElement(d, V(float(i), 0, 0), V(), V(1, 1, 1), kGrey, kBox, &meshes);
   EXPECT_EQ(d.elementSlotCount(), 5);
+  const std::vector<Element*> before = d.elementSlots;
   EXPECT_EQ(addElement(d, V(), V(), V(1, 1, 1), kGrey, kBox, &meshes), 5);
   EXPECT_EQ(d.elementSlotCount(), 105);
+  // Growing keeps every record where it was: the scene and the undo history hold them.
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(d.elementSlots[i], before[i]);
+    EXPECT_FLOAT_EQ(d.elementSlots[i]->position.X, float(i));
+  }
   for (int i = 6; i < 105; ++i) EXPECT_EQ(d.elementSlots[i]->used, 0);
 
   for (int i = 0; i < 6; ++i)

@@ -40,9 +40,9 @@ TEST_F(ElementL3, KindsMakeTheRecordsWithBackReferences) {
   EXPECT_EQ(elementL3Kind(d, 0), L3KindDevice);
   ASSERT_NE(elementL3Device(d, 0), nullptr);
   EXPECT_EQ(elementL3Device(d, 0)->name, "router-7");
-  EXPECT_EQ(elementL3Device(d, 0)->element, d.elementSlots[0].get());
+  EXPECT_EQ(elementL3Device(d, 0)->element, d.elementSlots[0]);
   EXPECT_EQ(elementL3Network(d, 0), nullptr);
-  EXPECT_EQ(elementL3Network(d, 1)->element, d.elementSlots[1].get());
+  EXPECT_EQ(elementL3Network(d, 1)->element, d.elementSlots[1]);
   EXPECT_EQ(elementL3Device(d, 1), nullptr);
   EXPECT_FALSE(setElementL3Kind(d, 0, 3));
   EXPECT_EQ(elementL3Kind(d, 0), L3KindDevice);
