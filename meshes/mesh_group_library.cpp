@@ -1,5 +1,6 @@
 #include "meshes/mesh_group_library.h"
 
+#include "meshes/shadow_volume.h"
 #include "model/graphics_context.h"
 #include "platform/bytes.h"
 
@@ -160,7 +161,9 @@ irr::scene::IMeshSceneNode* MeshGroupLibrary::makeMeshNode(int g, int m, int id,
     node->setTriangleSelector(selector);
     selector->drop();
   }
-  node->addShadowVolumeSceneNode(nullptr, -1, true, 1000.0f);
+  // A z-pass shadow volume to infinity 1000. Ours, not the engine's: every element of a mesh
+  // shares the mesh's edge neighbours, found once.
+  addShadowVolume(node, 1000.0f);
   return node;
 }
 

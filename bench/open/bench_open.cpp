@@ -3,6 +3,7 @@
 // is built, as the program does after "Open". Time (wall and CPU) and memory (peak resident set
 // from getrusage, and the heap the open leaves in use) are printed; nothing passes or fails.
 //   bench_open            NULL driver
+//   bench_open --elements N   N elements and N connectors instead of 10,000
 //   bench_open --opengl   an OpenGL window with a stencil buffer (run it under Xvfb): element
 //                         meshes get their shadow volumes, and the first frame is timed too
 // The file is written by a child process, so the figures of this process are those of the open.
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "files/diagram_file.h"
 #include "files/diagram_file_io.h"
 #include "meshes/mesh_group_library.h"
+#include "meshes/shadow_volume.h"
 #include "model/diagram.h"
 #include "model/diagram_connectors.h"
 #include "model/diagram_elements.h"
@@ -38,8 +41,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kElements = 10000;
-constexpr int kConnectors = 10000;
+// 10,000 of each unless the command line gives another count (--elements N).
+int kElements = 10000;
+int kConnectors = 10000;
 const char* const kGroupFiles[] = {"ldevices.t2m", "servers.t2m", "network.t2m", "racks.t2m", "odevices.t2m"};
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
@@ -218,6 +222,17 @@ int openDiagramFile(const std::string& path, bool opengl) {
         std::printf("%-40s %10.1f %10.1f\n", "a later frame (mean of 3)", msSince(t) / frames,
                     (cpuMs() - c) / frames);
         std::printf("resident memory after the frames: %.1f MiB, peak %.1f MiB\n", rssMiB(), peakRssMiB());
+        // The shadow volumes the frames built, on the element nodes.
+        size_t volumes = 0, points = 0;
+        for (irr::scene::ISceneNode* node : scene.ctx.sceneManager->getRootSceneNode()->getChildren())
+          for (irr::scene::ISceneNode* child : node->getChildren())
+            if (auto* shadow = dynamic_cast<ShadowVolumeNode*>(child)) {
+              volumes += shadow->volumeCount();
+              for (size_t v = 0; v < shadow->volumeCount(); ++v) points += shadow->volumes()[v].size();
+            }
+        std::printf("shadow volumes: %zu, %zu triangles, %.1f MiB of points, %lld mesh geometries\n", volumes,
+                    points / 3, points * sizeof(vector3df) / (1024.0 * 1024.0),
+                    static_cast<long long>(shadowGeometriesMade()));
         const int picks = 20;
         int hits = 0;
         t = Clock::now();
@@ -239,7 +254,12 @@ int openDiagramFile(const std::string& path, bool opengl) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const bool opengl = argc > 1 && std::strcmp(argv[1], "--opengl") == 0;
+  bool opengl = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--opengl") == 0) opengl = true;
+    if (std::strcmp(argv[i], "--elements") == 0 && i + 1 < argc) kElements = kConnectors = std::atoi(argv[++i]);
+  }
+  if (kElements < 100) kElements = kConnectors = 100;
   const std::string folder = std::filesystem::temp_directory_path() / ("open-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::string path = folder + "/open.t2d";

@@ -1,0 +1,239 @@
+#include "meshes/shadow_volume.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+
+namespace topo {
+
+namespace {
+
+// A point as its three coordinates' bits, with -0 taken as 0: edges are matched by exact
+// position, and a bit order is a strict order whatever the floats hold.
+using PointKey = std::array<uint32_t, 3>;
+
+PointKey keyOf(const irr::core::vector3df& p) {
+  PointKey k{};
+  const float c[3] = {p.X == 0.0f ? 0.0f : p.X, p.Y == 0.0f ? 0.0f : p.Y, p.Z == 0.0f ? 0.0f : p.Z};
+  std::memcpy(k.data(), c, sizeof c);
+  return k;
+}
+
+struct EdgeEntry {
+  PointKey low, high;  // the edge's ends, the smaller first
+  uint32_t face;
+  uint32_t slot;  // 3 * face + edge
+};
+
+bool sameEdge(const EdgeEntry& a, const EdgeEntry& b) { return a.low == b.low && a.high == b.high; }
+
+void appendBuffer(const irr::scene::IMeshBuffer& buffer, ShadowGeometry& g) {
+  const uint32_t base = static_cast<uint32_t>(g.positions.size());
+  const uint32_t vertices = buffer.getVertexCount();
+  for (uint32_t v = 0; v < vertices; ++v) g.positions.push_back(buffer.getPosition(v));
+  const uint32_t count = buffer.getIndexCount() / 3 * 3;
+  const bool wide = buffer.getIndexType() == irr::video::EIT_32BIT;
+  const void* raw = buffer.getIndices();
+  if (!raw) return;
+  auto index = [&](uint32_t k) -> uint32_t {
+    return wide ? static_cast<const irr::u32*>(raw)[k] : static_cast<const irr::u16*>(raw)[k];
+  };
+  for (uint32_t k = 0; k < count; k += 3) {
+    const uint32_t a = index(k), b = index(k + 1), c = index(k + 2);
+    if (a >= vertices || b >= vertices || c >= vertices) continue;  // a damaged triangle casts nothing
+    g.indices.push_back(base + a);
+    g.indices.push_back(base + b);
+    g.indices.push_back(base + c);
+  }
+}
+
+struct SharedGeometry {
+  ShadowGeometry geometry;
+  const irr::scene::IMesh* mesh;
+  explicit SharedGeometry(const irr::scene::IMesh* m) : geometry(makeShadowGeometry(*m)), mesh(m) { mesh->grab(); }
+  ~SharedGeometry() { mesh->drop(); }
+  SharedGeometry(const SharedGeometry&) = delete;
+  SharedGeometry& operator=(const SharedGeometry&) = delete;
+};
+
+// Keyed by the mesh; an entry's geometry holds the mesh, so a live entry's key cannot be reused
+// by another mesh.
+std::map<const irr::scene::IMesh*, std::weak_ptr<SharedGeometry>>& geometryCache() {
+  static std::map<const irr::scene::IMesh*, std::weak_ptr<SharedGeometry>> cache;
+  return cache;
+}
+
+int64_t g_made = 0;
+
+}  // namespace
+
+ShadowGeometry makeShadowGeometry(const irr::scene::IMesh& mesh) {
+  ShadowGeometry g;
+  for (irr::u32 b = 0; b < mesh.getMeshBufferCount(); ++b) {
+    const irr::scene::IMeshBuffer* buffer = mesh.getMeshBuffer(b);
+    if (buffer) appendBuffer(*buffer, g);
+  }
+  const uint32_t faces = g.triangleCount();
+  g.neighbour.resize(g.indices.size());
+  std::vector<EdgeEntry> edges;
+  edges.reserve(g.indices.size());
+  for (uint32_t f = 0; f < faces; ++f) {
+    for (uint32_t e = 0; e < 3; ++e) {
+      PointKey a = keyOf(g.positions[g.indices[3 * f + e]]);
+      PointKey b = keyOf(g.positions[g.indices[3 * f + (e + 1) % 3]]);
+      if (b < a) std::swap(a, b);
+      edges.push_back(EdgeEntry{a, b, f, 3 * f + e});
+      g.neighbour[3 * f + e] = f;  // open until another triangle shares the edge
+    }
+  }
+  std::sort(edges.begin(), edges.end(), [](const EdgeEntry& x, const EdgeEntry& y) {
+    if (x.low != y.low) return x.low < y.low;
+    if (x.high != y.high) return x.high < y.high;
+    return x.slot < y.slot;
+  });
+  for (size_t start = 0; start < edges.size();) {
+    size_t end = start + 1;
+    while (end < edges.size() && sameEdge(edges[start], edges[end])) ++end;
+    for (size_t i = start; i < end; ++i) {
+      // The first other triangle with this edge, in triangle order.
+      for (size_t j = start; j < end; ++j) {
+        if (edges[j].face != edges[i].face) {
+          g.neighbour[edges[i].slot] = edges[j].face;
+          break;
+        }
+      }
+    }
+    start = end;
+  }
+  return g;
+}
+
+std::shared_ptr<const ShadowGeometry> sharedShadowGeometry(const irr::scene::IMesh* mesh) {
+  if (!mesh) return nullptr;
+  auto& cache = geometryCache();
+  // Entries whose last node went are dropped as the cache is used.
+  for (auto it = cache.begin(); it != cache.end();) it = it->second.expired() ? cache.erase(it) : std::next(it);
+  auto& entry = cache[mesh];
+  std::shared_ptr<SharedGeometry> shared = entry.lock();
+  if (!shared) {
+    shared = std::make_shared<SharedGeometry>(mesh);
+    entry = shared;
+    ++g_made;
+  }
+  return std::shared_ptr<const ShadowGeometry>(shared, &shared->geometry);
+}
+
+int64_t shadowGeometriesMade() { return g_made; }
+
+void buildShadowVolume(const ShadowGeometry& g, const irr::core::vector3df& light, float infinity,
+                       irr::core::array<irr::core::vector3df>& out) {
+  out.set_used(0);
+  const uint32_t faces = g.triangleCount();
+  std::vector<uint8_t> lit(faces);
+  for (uint32_t f = 0; f < faces; ++f) {
+    const irr::core::vector3df& v0 = g.positions[g.indices[3 * f]];
+    const irr::core::vector3df& v1 = g.positions[g.indices[3 * f + 1]];
+    const irr::core::vector3df& v2 = g.positions[g.indices[3 * f + 2]];
+    const irr::core::vector3df normal = (v1 - v0).crossProduct(v2 - v0);
+    lit[f] = normal.dotProduct(light - v0) >= 0.0f ? 1 : 0;
+  }
+  for (uint32_t f = 0; f < faces; ++f) {
+    if (!lit[f]) continue;
+    for (uint32_t e = 0; e < 3; ++e) {
+      const uint32_t other = g.neighbour[3 * f + e];
+      if (other != f && lit[other]) continue;  // an inner edge of the lit side
+      const irr::core::vector3df& a = g.positions[g.indices[3 * f + e]];
+      const irr::core::vector3df& b = g.positions[g.indices[3 * f + (e + 1) % 3]];
+      const irr::core::vector3df farA = a + (a - light).normalize() * infinity;
+      const irr::core::vector3df farB = b + (b - light).normalize() * infinity;
+      out.push_back(a);
+      out.push_back(b);
+      out.push_back(farA);
+      out.push_back(b);
+      out.push_back(farB);
+      out.push_back(farA);
+    }
+  }
+}
+
+ShadowVolumeNode::ShadowVolumeNode(const irr::scene::IMesh* mesh, irr::scene::ISceneNode* parent,
+                                   irr::scene::ISceneManager* manager, irr::s32 id, float infinity)
+    : irr::scene::IShadowVolumeSceneNode(parent, manager, id), infinity_(infinity) {
+  setAutomaticCulling(irr::scene::EAC_OFF);
+  setShadowMesh(mesh);
+}
+
+void ShadowVolumeNode::setShadowMesh(const irr::scene::IMesh* mesh) {
+  geometry_ = sharedShadowGeometry(mesh);
+  builtFor_.clear();
+  volumes_.clear();
+  used_ = 0;
+}
+
+void ShadowVolumeNode::updateShadowVolumes() {
+  used_ = 0;
+  irr::video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
+  if (!geometry_ || !driver || !Parent) return;
+  const irr::core::vector3df origin = Parent->getAbsolutePosition();
+  irr::core::matrix4 toObject = Parent->getAbsoluteTransformation();
+  if (!toObject.makeInverse()) return;  // a flat node casts nothing
+  const irr::u32 lights = driver->getDynamicLightCount();
+  bool changed = false;
+  for (irr::u32 i = 0; i < lights; ++i) {
+    const irr::video::SLight& light = driver->getDynamicLight(i);
+    if (!light.CastShadows) continue;
+    if ((light.Position - origin).getLengthSQ() > light.Radius * light.Radius * 4.0f) continue;
+    irr::core::vector3df local = light.Position;
+    toObject.transformVect(local);
+    if (used_ == volumes_.size()) {
+      volumes_.emplace_back();
+      builtFor_.push_back(local);
+      buildShadowVolume(*geometry_, local, infinity_, volumes_.back());
+      changed = true;
+      ++rebuilds_;
+    } else if (!(builtFor_[used_] == local)) {
+      builtFor_[used_] = local;
+      buildShadowVolume(*geometry_, local, infinity_, volumes_[used_]);
+      changed = true;
+      ++rebuilds_;
+    }
+    ++used_;
+  }
+  if (changed || used_ < volumes_.size()) {
+    box_.reset(0, 0, 0);
+    bool first = true;
+    for (size_t v = 0; v < used_; ++v) {
+      for (irr::u32 k = 0; k < volumes_[v].size(); ++k) {
+        if (first) box_.reset(volumes_[v][k]);
+        else box_.addInternalPoint(volumes_[v][k]);
+        first = false;
+      }
+    }
+  }
+}
+
+void ShadowVolumeNode::OnRegisterSceneNode() {
+  if (!IsVisible) return;
+  SceneManager->registerNodeForRendering(this, irr::scene::ESNRP_SHADOW);
+  irr::scene::ISceneNode::OnRegisterSceneNode();
+}
+
+void ShadowVolumeNode::render() {
+  irr::video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
+  if (!driver || !Parent) return;
+  // The lights of this frame are known only now, after the engine's light pass.
+  updateShadowVolumes();
+  if (!used_) return;
+  driver->setTransform(irr::video::ETS_WORLD, Parent->getAbsoluteTransformation());
+  for (size_t v = 0; v < used_; ++v) driver->drawStencilShadowVolume(volumes_[v], false, DebugDataVisible);
+}
+
+ShadowVolumeNode* addShadowVolume(irr::scene::IMeshSceneNode* parent, float infinity) {
+  if (!parent || !parent->getMesh()) return nullptr;
+  auto* node = new ShadowVolumeNode(parent->getMesh(), parent, parent->getSceneManager(), -1, infinity);
+  node->drop();  // the parent holds it
+  return node;
+}
+
+}  // namespace topo

@@ -1,0 +1,75 @@
+#pragma once
+#include <irrlicht.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Stencil shadow volumes for element meshes.
+//
+// Every element of a mesh shares one copy of the mesh's shadow geometry: its vertex positions,
+// triangles and the neighbour of each triangle edge, found once per mesh by sorting the edges
+// (the engine's own shadow node searches all triangles for each edge of each node: quadratic in
+// the mesh, once per element, which made the first frame of a 1,000-element diagram take
+// seconds). A node rebuilds its volume only when its light, seen from the node, moved.
+namespace topo {
+
+// The positions and triangles of all the mesh's buffers, and for each triangle edge the
+// triangle on its other side (the triangle itself when the edge is open). Two edges are the same
+// when their ends are at the same two points, in either order; an edge shared by more than two
+// triangles takes the first other one.
+struct ShadowGeometry {
+  std::vector<irr::core::vector3df> positions;
+  std::vector<uint32_t> indices;    // three per triangle
+  std::vector<uint32_t> neighbour;  // per triangle edge (v0-v1, v1-v2, v2-v0)
+
+  uint32_t triangleCount() const { return static_cast<uint32_t>(indices.size() / 3); }
+};
+
+ShadowGeometry makeShadowGeometry(const irr::scene::IMesh& mesh);
+
+// The shared geometry of a mesh: made on first use, kept while any node uses it.
+std::shared_ptr<const ShadowGeometry> sharedShadowGeometry(const irr::scene::IMesh* mesh);
+// How many geometries were made since the program started (for tests of the sharing).
+int64_t shadowGeometriesMade();
+
+// The z-pass volume of the geometry for a point light at `light` (object space): for every edge
+// of a triangle that faces the light whose neighbour does not (or that has none), a quad from the
+// edge to the edge pushed `infinity` units away from the light, as two triangles.
+void buildShadowVolume(const ShadowGeometry& g, const irr::core::vector3df& light, float infinity,
+                       irr::core::array<irr::core::vector3df>& out);
+
+// The shadow node, a child of the mesh node whose mesh it shadows. It is drawn in the engine's
+// shadow pass, with one volume per light that casts shadows and reaches the node.
+class ShadowVolumeNode : public irr::scene::IShadowVolumeSceneNode {
+ public:
+  ShadowVolumeNode(const irr::scene::IMesh* mesh, irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager,
+                   irr::s32 id, float infinity);
+
+  void setShadowMesh(const irr::scene::IMesh* mesh) override;
+  void updateShadowVolumes() override;
+  void OnRegisterSceneNode() override;
+  void render() override;
+  const irr::core::aabbox3d<irr::f32>& getBoundingBox() const override { return box_; }
+  irr::scene::ESCENE_NODE_TYPE getType() const override { return irr::scene::ESNT_SHADOW_VOLUME; }
+
+  // The volumes of the last update, one per light that reached the node (for tests); the first
+  // volumeCount() are in use.
+  const std::vector<irr::core::array<irr::core::vector3df>>& volumes() const { return volumes_; }
+  size_t volumeCount() const { return used_; }
+  int64_t rebuilds() const { return rebuilds_; }
+
+ private:
+  std::shared_ptr<const ShadowGeometry> geometry_;
+  float infinity_;
+  irr::core::aabbox3d<irr::f32> box_;
+  std::vector<irr::core::array<irr::core::vector3df>> volumes_;
+  std::vector<irr::core::vector3df> builtFor_;  // object-space light of each volume
+  size_t used_ = 0;
+  int64_t rebuilds_ = 0;
+};
+
+// Adds a shadow node to `parent` for its mesh; the node is owned by the parent.
+ShadowVolumeNode* addShadowVolume(irr::scene::IMeshSceneNode* parent, float infinity);
+
+}  // namespace topo

@@ -1,0 +1,242 @@
+// Shadow volumes of element meshes: the edge neighbours every element of a mesh shares, the
+// volume built from them, and the node that draws it (on the NULL driver, which keeps the
+// frame's lights but draws nothing).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "meshes/primitive_builders.h"
+#include "meshes/shadow_volume.h"
+#include "null_engine.h"
+
+using namespace topo;
+using V = irr::core::vector3df;
+
+namespace {
+
+// The neighbours as a direct search finds them: for each edge, the first other triangle that has
+// both of its end points. An edge whose two ends are one point (the poles of a sphere) bounds no
+// area and casts nothing whatever its neighbour: those are marked and left out of the comparison.
+constexpr uint32_t kDegenerate = 0xFFFFFFFFu;
+std::vector<uint32_t> searchedNeighbours(const ShadowGeometry& g) {
+  const uint32_t faces = g.triangleCount();
+  std::vector<uint32_t> out(g.indices.size());
+  for (uint32_t f = 0; f < faces; ++f) {
+    for (uint32_t e = 0; e < 3; ++e) {
+      const V& a = g.positions[g.indices[3 * f + e]];
+      const V& b = g.positions[g.indices[3 * f + (e + 1) % 3]];
+      out[3 * f + e] = f;
+      if (a == b) {
+        out[3 * f + e] = kDegenerate;
+        continue;
+      }
+      for (uint32_t o = 0; o < faces; ++o) {
+        if (o == f) continue;
+        bool hasA = false, hasB = false;
+        for (uint32_t k = 0; k < 3; ++k) {
+          const V& p = g.positions[g.indices[3 * o + k]];
+          hasA = hasA || (p.X == a.X && p.Y == a.Y && p.Z == a.Z);
+          hasB = hasB || (p.X == b.X && p.Y == b.Y && p.Z == b.Z);
+        }
+        if (hasA && hasB) {
+          out[3 * f + e] = o;
+          break;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+irr::scene::SMesh* quadMesh() {
+  auto* mesh = new irr::scene::SMesh();
+  auto* buffer = new irr::scene::SMeshBuffer();
+  const irr::video::S3DVertex v[4] = {
+      {0, 0, 0, 0, 1, 0, 0xFFFFFFFF, 0, 0}, {1, 0, 0, 0, 1, 0, 0xFFFFFFFF, 1, 0},
+      {1, 0, 1, 0, 1, 0, 0xFFFFFFFF, 1, 1}, {0, 0, 1, 0, 1, 0, 0xFFFFFFFF, 0, 1}};
+  const irr::u16 i[6] = {0, 2, 1, 0, 3, 2};
+  buffer->append(v, 4, i, 6);
+  mesh->addMeshBuffer(buffer);
+  buffer->drop();
+  return mesh;
+}
+
+CubeParams cubeOf(float height, float bottomWidth, float bottomDepth, float topWidth, float topDepth) {
+  CubeParams p;
+  p.height = height;
+  p.bottomWidth = bottomWidth;
+  p.bottomDepth = bottomDepth;
+  p.topWidth = topWidth;
+  p.topDepth = topDepth;
+  return p;
+}
+
+TEST(ShadowGeometry, NeighboursMatchADirectSearchOnEveryBuiltShape) {
+  CubeParams frustum = cubeOf(1.0f, 1.0f, 0.5f, 0.4f, 0.2f);
+  frustum.dx = 0.1f;
+  frustum.dz = -0.1f;
+  SphereParams bowl;
+  bowl.bottom = false;
+  TorusParams openTorus;
+  openTorus.revolutionAngle = 270;
+  openTorus.rings = 12;
+  openTorus.circlePoints = 8;
+  struct Case {
+    const char* what;
+    irr::scene::SMesh* mesh;
+  } cases[] = {
+      {"cube", buildCube(CubeParams{})},
+      {"frustum", buildCube(frustum)},
+      {"sphere", buildSphere(SphereParams{})},
+      {"bowl", buildSphere(bowl)},
+      {"cylinder", buildCylinder(CylinderParams{})},
+      {"torus", buildTorus(TorusParams{})},
+      {"open torus", buildTorus(openTorus)},
+      {"cone", buildCone(ConeParams{})},
+      {"server", buildServer(ServerParams{})},
+      {"quad", quadMesh()},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.mesh, nullptr) << c.what;
+    const ShadowGeometry g = makeShadowGeometry(*c.mesh);
+    EXPECT_GT(g.triangleCount(), 0u) << c.what;
+    std::vector<uint32_t> expected = searchedNeighbours(g), got = g.neighbour;
+    for (size_t k = 0; k < expected.size(); ++k)
+      if (expected[k] == kDegenerate) got[k] = kDegenerate;
+    EXPECT_EQ(got, expected) << c.what;
+    c.mesh->drop();
+  }
+}
+
+TEST(ShadowGeometry, EdgesJoinByPositionAcrossBuffersAndOpenEdgesStayOpen) {
+  // A cube has its own vertices per side (for the normals): its sides still join.
+  irr::scene::SMesh* cube = buildCube(CubeParams{});
+  const ShadowGeometry closed = makeShadowGeometry(*cube);
+  for (uint32_t s = 0; s < closed.neighbour.size(); ++s)
+    EXPECT_NE(closed.neighbour[s], s / 3) << "edge " << s << " of a closed cube has no neighbour";
+  cube->drop();
+
+  // Two triangles of a quad share their diagonal only.
+  irr::scene::SMesh* quad = quadMesh();
+  const ShadowGeometry open = makeShadowGeometry(*quad);
+  ASSERT_EQ(open.triangleCount(), 2u);
+  int shared = 0;
+  for (uint32_t s = 0; s < 6; ++s) shared += open.neighbour[s] != s / 3 ? 1 : 0;
+  EXPECT_EQ(shared, 2);
+
+  // Indices past the buffer's vertices drop their triangle instead of reading beyond it.
+  irr::scene::SMeshBuffer* buffer = static_cast<irr::scene::SMeshBuffer*>(quad->getMeshBuffer(0));
+  buffer->Indices[4] = 40;
+  const ShadowGeometry damaged = makeShadowGeometry(*quad);
+  EXPECT_EQ(damaged.triangleCount(), 1u);
+  quad->drop();
+}
+
+// A cube of side 1 around the origin lit from far above one corner: the lit
+// side is the top, +X and +Z faces, and its outline is six edges.
+TEST(ShadowVolume, OutlineOfTheLitSideIsPushedAwayFromTheLight) {
+  irr::scene::SMesh* cube = buildCube(cubeOf(1.0f, 1.0f, 1.0f, 1.0f, 1.0f));
+  const ShadowGeometry g = makeShadowGeometry(*cube);
+  const V light(300, 400, 200);
+  irr::core::array<V> volume;
+  buildShadowVolume(g, light, 1000.0f, volume);
+  ASSERT_EQ(volume.size(), 6u * 6u);
+  // The normal the mesh gives the triangle that runs from a to b in its own order.
+  auto normalOfTriangleWithEdge = [&](const V& a, const V& b) {
+    for (irr::u32 m = 0; m < cube->getMeshBufferCount(); ++m) {
+      const irr::scene::IMeshBuffer* buffer = cube->getMeshBuffer(m);
+      const irr::u16* index = buffer->getIndices();
+      for (irr::u32 k = 0; k + 2 < buffer->getIndexCount(); k += 3)
+        for (irr::u32 e = 0; e < 3; ++e)
+          if (buffer->getPosition(index[k + e]) == a && buffer->getPosition(index[k + (e + 1) % 3]) == b)
+            return buffer->getNormal(index[k]);
+    }
+    return V();
+  };
+  int topEdges = 0;
+  for (irr::u32 q = 0; q < volume.size(); q += 6) {
+    const V a = volume[q], b = volume[q + 1], farA = volume[q + 2];
+    // The quad follows the edge in the order of the lit triangle, the one facing the light.
+    EXPECT_GT(normalOfTriangleWithEdge(a, b).dotProduct(light - a), 0.0f);
+    EXPECT_TRUE(volume[q + 3] == b && volume[q + 5] == farA);
+    // Near ends are corners of the cube; far ends lie 1000 further along the light's ray.
+    for (const V& p : {a, b}) {
+      EXPECT_FLOAT_EQ(std::fabs(p.X), 0.5f);
+      EXPECT_FLOAT_EQ(std::fabs(p.Y), 0.5f);
+      EXPECT_FLOAT_EQ(std::fabs(p.Z), 0.5f);
+    }
+    const V push = farA - a;
+    EXPECT_NEAR(push.getLength(), 1000.0f, 0.01f);
+    EXPECT_NEAR(V(push).normalize().dotProduct((a - light).normalize()), 1.0f, 1e-5f);
+    // An outline edge between a lit and an unlit face: never the edges inside the lit corner.
+    const bool insideLitCorner = (a.X == 0.5f && b.X == 0.5f && a.Y == 0.5f && b.Y == 0.5f) ||
+                                 (a.Z == 0.5f && b.Z == 0.5f && a.Y == 0.5f && b.Y == 0.5f) ||
+                                 (a.X == 0.5f && b.X == 0.5f && a.Z == 0.5f && b.Z == 0.5f);
+    EXPECT_FALSE(insideLitCorner) << a.X << "," << a.Y << "," << a.Z << " - " << b.X << "," << b.Y << "," << b.Z;
+    topEdges += a.Y == 0.5f && b.Y == 0.5f ? 1 : 0;
+  }
+  EXPECT_EQ(topEdges, 2);  // the top's -X and -Z edges
+  cube->drop();
+
+  // A light inside the cube sees no face from outside: nothing to extrude from the inner side.
+  buildShadowVolume(g, V(0, 0, 0), 1000.0f, volume);
+  EXPECT_EQ(volume.size(), 0u);
+}
+
+TEST(ShadowVolumeNode, ElementsOfOneMeshShareTheGeometryAndRebuildOnlyWhenTheLightMoves) {
+  topo::testing::NullEngine engine;
+  irr::scene::ISceneManager* smgr = engine.context.sceneManager;
+  irr::scene::SMesh* mesh = buildCube(CubeParams{});
+  const int64_t madeBefore = shadowGeometriesMade();
+  std::vector<ShadowVolumeNode*> shadows;
+  std::vector<irr::scene::IMeshSceneNode*> nodes;
+  for (int i = 0; i < 50; ++i) {
+    irr::scene::IMeshSceneNode* node = smgr->addMeshSceneNode(mesh, nullptr, i, V(float(i) * 2, 0, 0));
+    nodes.push_back(node);
+    shadows.push_back(addShadowVolume(node, 1000.0f));
+    ASSERT_NE(shadows.back(), nullptr);
+    EXPECT_EQ(shadows.back()->getParent(), node);
+  }
+  EXPECT_EQ(shadowGeometriesMade(), madeBefore + 1);
+  // The NULL driver takes no lights in the engine's light pass: each frame here gives the driver
+  // the light as that pass would, then draws the shadow nodes as the shadow pass does.
+  irr::video::SLight light;
+  light.Position = V(-500, 700, -500);
+  light.Radius = 10000.0f;
+  light.CastShadows = true;
+  auto frame = [&] {
+    irr::video::IVideoDriver* driver = engine.context.driver;
+    driver->deleteAllDynamicLights();
+    driver->addDynamicLight(light);
+    smgr->getRootSceneNode()->OnAnimate(0);
+    for (ShadowVolumeNode* s : shadows) s->render();
+  };
+  frame();
+  for (ShadowVolumeNode* s : shadows) {
+    ASSERT_EQ(s->volumeCount(), 1u);
+    EXPECT_GT(s->volumes()[0].size(), 0u);
+    EXPECT_EQ(s->rebuilds(), 1);
+  }
+  frame();
+  EXPECT_EQ(shadows[3]->rebuilds(), 1) << "an unchanged scene rebuilt its volume";
+  nodes[3]->setPosition(V(6, 0, 5));
+  frame();
+  EXPECT_EQ(shadows[3]->rebuilds(), 2);
+  EXPECT_EQ(shadows[4]->rebuilds(), 1);
+  // A light that casts no shadow gives no volume.
+  light.CastShadows = false;
+  frame();
+  EXPECT_EQ(shadows[4]->volumeCount(), 0u);
+  EXPECT_EQ(shadows[4]->rebuilds(), 1);
+  smgr->clear();
+  mesh->drop();
+  // The geometry went with the last node: a new node of a new mesh makes a new one.
+  irr::scene::SMesh* again = buildCube(CubeParams{});
+  irr::scene::IMeshSceneNode* node = smgr->addMeshSceneNode(again);
+  addShadowVolume(node, 1000.0f);
+  EXPECT_EQ(shadowGeometriesMade(), madeBefore + 2);
+  again->drop();
+}
+
+}  // namespace
