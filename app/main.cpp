@@ -11,7 +11,7 @@ const char* kUsage =
     "Usage: topolumina [OPTIONS] [FILE]\n"
     "A 3D editor and live monitor for network diagrams.\n"
     "\n"
-    "FILE may be a diagram (.t2d) or a mesh group (.t2m) to open at start-up.\n"
+    "FILE may be a diagram (.t2d) to open at start-up.\n"
     "\n"
     "Options:\n"
     "  --data-dir DIR  use DIR as the installation folder (holding fonts/, bitmaps/, meshes/)\n"

@@ -1,5 +1,5 @@
 // Toolbar and editor pictures, 32 x 32 on a transparent background: they are drawn over the
-// toolbar's buttons at 16 to 32 pixels.
+// toolbar's buttons at 16 to 32 pixels. Picture 0, the selection look's light map, is opaque.
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -121,9 +121,17 @@ Canvas connectorType(int index) {
 Canvas drawToolbarPicture(PictureFonts& f, int index) {
   using namespace palette;
   switch (index) {
-    case 0: {  // the plain pointer
+    case 0: {
+      // The selection look: the light map multiplied over a selected element's own texture
+      // (lighting off), so it is opaque and light. An amber wash with soft diagonal bands marks
+      // the element without hiding its picture.
       Canvas c(S, S);
-      drawIconWithHalo(c, *f.awesome, fa::mousePointer, 6, 2, 26, 30, solid(ink), white, 1);
+      const Rgba light = rgb(255, 246, 214), deep = rgb(255, 212, 140);
+      for (int y = 0; y < S; ++y)
+        for (int x = 0; x < S; ++x) {
+          const float band = 0.5f + 0.5f * std::sin(float(x + y) * 3.14159265f / 8.0f);
+          c.at(x, y) = mix(deep, light, band);
+        }
       return c;
     }
     case 1: return icon(f, fa::arrows, blue);

@@ -79,7 +79,9 @@ TEST_F(Pictures, EveryTextureOfTheTableLoadsAndShowsSomething) {
     // A picture, not a flat square: several tones, and a real amount of drawing.
     EXPECT_GE(colours.size(), 8u);
     int total = static_cast<int>(size.Width * size.Height);
-    bool drawnOverSomething = i != 47;  // the sky is the only backdrop
+    // The sky is a backdrop, and the selection look's light map is multiplied over a whole
+    // element: both are opaque.
+    bool drawnOverSomething = i != 47 && i != 0;
     if (drawnOverSomething) {
       EXPECT_GT(transparent, 0) << "needs a transparent background";
       EXPECT_GT(total - transparent, total / 10) << "almost empty";
