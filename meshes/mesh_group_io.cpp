@@ -29,23 +29,27 @@ bool readBuffer(ByteReader& in, irr::scene::SMesh& mesh) {
   if (!in.i32(vertexCount) || !in.i32(indexCount)) return false;
   if (vertexCount < 0 || indexCount < 0 || static_cast<uint32_t>(vertexCount) > kMaxBufferVertices) return false;
   if (!in.canHold(static_cast<uint64_t>(vertexCount), 36)) return false;
-  std::vector<irr::video::S3DVertex> vertices(static_cast<size_t>(vertexCount));
-  for (auto& v : vertices) {
+  // Read straight into the engine's buffer; it goes into the mesh only when it is whole.
+  auto* buffer = new irr::scene::SMeshBuffer();
+  auto fail = [&] {
+    buffer->drop();
+    return false;
+  };
+  buffer->Vertices.set_used(static_cast<irr::u32>(vertexCount));
+  for (irr::u32 k = 0; k < buffer->Vertices.size(); ++k) {
+    irr::video::S3DVertex& v = buffer->Vertices[k];
     uint32_t color = 0;
     if (!readVector(in, v.Pos) || !readVector(in, v.Normal) || !in.u32(color) || !in.f32(v.TCoords.X) ||
         !in.f32(v.TCoords.Y))
-      return false;
+      return fail();
     v.Color = irr::video::SColor(color);
   }
-  if (!in.canHold(static_cast<uint64_t>(indexCount), 2)) return false;
-  std::vector<irr::u16> indices(static_cast<size_t>(indexCount));
-  for (auto& i : indices) {
+  if (!in.canHold(static_cast<uint64_t>(indexCount), 2)) return fail();
+  buffer->Indices.set_used(static_cast<irr::u32>(indexCount));
+  for (irr::u32 k = 0; k < buffer->Indices.size(); ++k) {
     // An index past the vertices would make the engine read outside the buffer when drawing.
-    if (!in.u16(i) || i >= vertices.size()) return false;
+    if (!in.u16(buffer->Indices[k]) || buffer->Indices[k] >= buffer->Vertices.size()) return fail();
   }
-  auto* buffer = new irr::scene::SMeshBuffer();
-  buffer->append(vertices.data(), static_cast<irr::u32>(vertices.size()), indices.data(),
-                 static_cast<irr::u32>(indices.size()));
   buffer->recalculateBoundingBox();
   mesh.addMeshBuffer(buffer);
   buffer->drop();

@@ -4,6 +4,7 @@
 // from getrusage, and the heap the open leaves in use) are printed; nothing passes or fails.
 //   bench_open            NULL driver
 //   bench_open --elements N   N elements and N connectors instead of 10,000
+//   bench_open --no-shadows   the light casts no shadows
 //   bench_open --opengl   an OpenGL window with a stencil buffer (run it under Xvfb): element
 //                         meshes get their shadow volumes, and the first frame is timed too
 // The file is written by a child process, so the figures of this process are those of the open.
@@ -44,6 +45,7 @@ namespace {
 // 10,000 of each unless the command line gives another count (--elements N).
 int kElements = 10000;
 int kConnectors = 10000;
+bool gShadows = true;  // --no-shadows: the light casts none, as with "Default Light Cast Shadows" off
 const char* const kGroupFiles[] = {"ldevices.t2m", "servers.t2m", "network.t2m", "racks.t2m", "odevices.t2m"};
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
@@ -85,7 +87,9 @@ struct Scene {
     ctx.driver = device->getVideoDriver();
     ctx.sceneManager = device->getSceneManager();
     ctx.camera = ctx.sceneManager->addCameraSceneNode(nullptr, vector3df(0, 60, -120), vector3df(0, 0, 0), 10);
-    ctx.sceneManager->addLightSceneNode(nullptr, vector3df(0, 50, 0), irr::video::SColorf(1, 1, 1), 1000, 95);
+    irr::scene::ILightSceneNode* light =
+        ctx.sceneManager->addLightSceneNode(nullptr, vector3df(0, 50, 0), irr::video::SColorf(1, 1, 1), 1000, 95);
+    light->enableCastShadow(gShadows);
     library = std::make_unique<MeshGroupLibrary>(&ctx);
     ctx.meshLibrary = library.get();
     std::string error;
@@ -258,6 +262,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--opengl") == 0) opengl = true;
     if (std::strcmp(argv[i], "--elements") == 0 && i + 1 < argc) kElements = kConnectors = std::atoi(argv[++i]);
+    if (std::strcmp(argv[i], "--no-shadows") == 0) gShadows = false;
   }
   if (kElements < 100) kElements = kConnectors = 100;
   const std::string folder = std::filesystem::temp_directory_path() / ("open-bench-" + std::to_string(getpid()));
