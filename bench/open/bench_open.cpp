@@ -14,6 +14,7 @@
 
 #include <irrlicht.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "files/diagram_file.h"
 #include "files/diagram_file_io.h"
@@ -246,6 +248,24 @@ int openDiagramFile(const std::string& path, bool opengl) {
         t = Clock::now();
         nodes->removeAllNodes();
         std::printf("remove all nodes: %.1f ms\n", msSince(t));
+
+        // The same file read plainly, and read into records alone (no engine textures for the
+        // pictures): the fastest of five.
+        double plainBest = 1e9, recordsBest = 1e9;
+        for (int r = 0; r < 5; ++r) {
+          std::vector<uint8_t> bytes;
+          t = Clock::now();
+          readWholeFile(path, bytes);
+          plainBest = std::min(plainBest, msSince(t));
+          MeshGroupLibrary recordsLibrary;
+          const DiagramFileContext recordsContext{&recordsLibrary, nullptr, nullptr};
+          Diagram records;
+          t = Clock::now();
+          loadDiagram(records, path, recordsContext);
+          recordsBest = std::min(recordsBest, msSince(t));
+        }
+        std::printf("this file read plainly %.1f ms, into records alone %.1f ms (%.2f x)\n", plainBest,
+                    recordsBest, recordsBest / plainBest);
         status = 0;
       }
     }
