@@ -112,13 +112,12 @@ ShadowGeometry makeShadowGeometry(const irr::scene::IMesh& mesh) {
 std::shared_ptr<const ShadowGeometry> sharedShadowGeometry(const irr::scene::IMesh* mesh) {
   if (!mesh) return nullptr;
   auto& cache = geometryCache();
-  // Entries whose last node went are dropped as the cache is used.
-  for (auto it = cache.begin(); it != cache.end();) it = it->second.expired() ? cache.erase(it) : std::next(it);
-  auto& entry = cache[mesh];
-  std::shared_ptr<SharedGeometry> shared = entry.lock();
+  std::shared_ptr<SharedGeometry> shared = cache[mesh].lock();
   if (!shared) {
+    // A new geometry: entries whose last node went are dropped first.
+    for (auto it = cache.begin(); it != cache.end();) it = it->second.expired() ? cache.erase(it) : std::next(it);
     shared = std::make_shared<SharedGeometry>(mesh);
-    entry = shared;
+    cache[mesh] = shared;
     ++g_made;
   }
   return std::shared_ptr<const ShadowGeometry>(shared, &shared->geometry);

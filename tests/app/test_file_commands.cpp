@@ -83,6 +83,16 @@ class FileCommands : public ::testing::Test {
     ASSERT_TRUE(p.waitState("modal", 0)) << chooserField(p, "message");
   }
 
+  // "Save As..." to a path that exists: the chooser stops to ask before replacing it.
+  void saveAsOntoExistingFile(const std::string& path) {
+    fileMenu(kSaveAsItem);
+    ASSERT_TRUE(p.waitState("modal", 7));
+    typeIntoChooser(path);
+    clickAt(p, kChooserAcceptX, kChooserAcceptY);
+    nextFrame(p);
+    ASSERT_EQ(chooserField(p, "asking"), "1");
+  }
+
   std::string folder_;
   ProgramDriver p;
 };
@@ -153,12 +163,7 @@ TEST_F(FileCommands, SaveAsOntoAnExistingFileAsksBeforeReplacingIt) {
   // One more device, then "Save As..." onto the same file: the chooser asks first.
   placeFromPanel(p, 78, 115, 680, 400);
   ASSERT_TRUE(p.waitState("elements", 2));
-  fileMenu(kSaveAsItem);
-  ASSERT_TRUE(p.waitState("modal", 7));
-  typeIntoChooser(path);
-  clickAt(p, kChooserAcceptX, kChooserAcceptY);
-  nextFrame(p);
-  ASSERT_EQ(chooserField(p, "asking"), "1");
+  ASSERT_NO_FATAL_FAILURE(saveAsOntoExistingFile(path));
   EXPECT_EQ(p.state("modal"), 7);
 
   // NO: back in the chooser, the file untouched; CANCEL leaves nothing pending.
@@ -172,12 +177,7 @@ TEST_F(FileCommands, SaveAsOntoAnExistingFileAsksBeforeReplacingIt) {
   EXPECT_EQ(readFile(path), first);
 
   // YES: the file is replaced by the diagram with both devices, as opening it shows.
-  fileMenu(kSaveAsItem);
-  ASSERT_TRUE(p.waitState("modal", 7));
-  typeIntoChooser(path);
-  clickAt(p, kChooserAcceptX, kChooserAcceptY);
-  nextFrame(p);
-  ASSERT_EQ(chooserField(p, "asking"), "1");
+  ASSERT_NO_FATAL_FAILURE(saveAsOntoExistingFile(path));
   clickAt(p, kYesX, kAnswerY);
   ASSERT_TRUE(p.waitState("modal", 0));
   const std::string replaced = readFile(path);
