@@ -147,15 +147,29 @@ class Reader {
 XmlNode::XmlNode(const char* nodeName) { copyField(name, nodeName, 255); }
 
 XmlNode* XmlNode::addChild(const char* childName) {
-  for (auto& slot : children) {
-    if (!slot) {
-      slot = std::make_unique<XmlNode>(childName);
-      return slot.get();
+  auto child = std::make_unique<XmlNode>(childName);
+  XmlNode* made = child.get();
+  if (freeSlots > 0) {
+    size_t i = searchFrom;
+    while (i < children.size() && children[i]) ++i;
+    if (i < children.size()) {
+      children[i] = std::move(child);
+      --freeSlots;
+      searchFrom = i + 1;
+      return made;
     }
+    freeSlots = 0;  // a slot freed and filled again from outside; nothing is free after all
   }
-  if (children.size() == children.capacity()) children.reserve(children.size() + 10);
-  children.push_back(std::make_unique<XmlNode>(childName));
-  return children.back().get();
+  children.push_back(std::move(child));
+  searchFrom = children.size();
+  return made;
+}
+
+void XmlNode::removeChild(size_t i) {
+  if (i >= children.size() || !children[i]) return;
+  children[i].reset();
+  ++freeSlots;
+  if (i < searchFrom) searchFrom = i;
 }
 
 void XmlNode::addAttribute(const char* attrName, const char* value) {
@@ -259,6 +273,8 @@ bool writeXml(FILE* file, const XmlNode& node, int depth) {
 void freeXml(XmlNode& node) {
   node.children.clear();
   node.children.shrink_to_fit();
+  node.freeSlots = 0;
+  node.searchFrom = 0;
   node.attributes.clear();
 }
 

@@ -22,12 +22,19 @@ struct XmlNode {
   char text[256] = {};    // at most 254 characters kept
   std::vector<XmlAttribute> attributes;                 // in the order written
   std::vector<std::unique_ptr<XmlNode>> children;       // null entries are free slots
+  // Free slots are made by removeChild only, which keeps these two: a file of many thousands
+  // of siblings must not make every new child look through all the slots before it.
+  size_t freeSlots = 0;   // null entries in children
+  size_t searchFrom = 0;  // no free slot lies before this index
 
   XmlNode() = default;
   explicit XmlNode(const char* nodeName);
 
-  // Adds a child in the first free slot (the array grows by 10) and returns it.
+  // Adds a child in the first free slot, else at the end, and returns it. Constant time on
+  // average: the array grows geometrically, and slots are searched only while one is free.
   XmlNode* addChild(const char* childName);
+  // Frees the child in slot i (the slot stays, empty, and the next new child takes it).
+  void removeChild(size_t i);
   void addAttribute(const char* attrName, const char* value);
   void setText(const char* t);
 };

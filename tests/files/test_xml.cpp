@@ -173,15 +173,79 @@ TEST(XmlWriter, OutputReadsBackToTheSameTree) {
 
 TEST(XmlTree, NewChildTakesFirstFreeSlot) {
   XmlNode n("n");
-  n.addChild("a");
-  n.addChild("b");
-  n.addChild("c");
-  n.children[1].reset();
-  n.addChild("d");
-  EXPECT_STREQ(n.children[1]->name, "d");
-  EXPECT_EQ(n.children.size(), 3u);
+  for (const char* name : {"a", "b", "c", "d", "e"}) n.addChild(name);
+  n.removeChild(3);
+  n.removeChild(1);
+  n.removeChild(1);  // an empty slot stays free once
+  n.removeChild(9);  // past the end: nothing
+  n.addChild("x");
+  n.addChild("y");
+  n.addChild("z");
+  std::string order;
+  for (const auto& c : n.children) order += c ? c->name : "-";
+  EXPECT_EQ(order, "axcyez");
+  EXPECT_EQ(countChildren(&n, "x") + countChildren(&n, "b") + countChildren(&n, "d"), 1);
   freeXml(n);
   EXPECT_TRUE(n.children.empty());
+  n.addChild("again");
+  EXPECT_EQ(n.children.size(), 1u);
+}
+
+TEST(XmlTree, ManySiblingsAreAddedWithoutMovingTheArrayEachTime) {
+  // Growing the array by a fixed step moved every child again every few additions: a file of
+  // 50,000 siblings took most of a minute to read.
+  XmlNode n("n");
+  int moves = 0;
+  const void* where = nullptr;
+  for (int i = 0; i < 100000; ++i) {
+    n.addChild(i % 3 ? "item" : "other");
+    if (n.children.data() != where) ++moves;
+    where = n.children.data();
+  }
+  EXPECT_LT(moves, 40);
+  EXPECT_EQ(countChildren(&n, "other"), 33334);
+  EXPECT_EQ(countChildren(&n, "item"), 66666);
+  n.removeChild(50000);
+  EXPECT_STREQ(n.addChild("late")->name, "late");
+  EXPECT_STREQ(n.children[50000]->name, "late");
+  EXPECT_EQ(n.children.size(), 100000u);
+}
+
+TEST(XmlReader, ManySiblingsKeepTheirOrderAndWriteBackByteForByte) {
+  std::string file = "<?xml version=\"1.0\"?>\n<list>\n";
+  const int count = 50000;
+  for (int i = 0; i < count; ++i) file += " <item n=\"" + std::to_string(i) + "\" />\n";
+  file += "</list>\n";
+  XmlNode root;
+  ASSERT_TRUE(parse(file, root));
+  EXPECT_EQ(root.lines, count + 3);
+  XmlNode* list = findChild(&root, "list", 0);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(countChildren(list, "item"), count);
+  for (int i : {0, 1, 9, 10, 11, 4999, count - 1})
+    EXPECT_EQ(std::string(getAttribute(findChild(list, "item", i), "n")), std::to_string(i));
+  EXPECT_EQ(findChild(list, "item", count), nullptr);
+  // The text between the children is the indentation only; the writer puts it back as the
+  // list's text, so compare a write of the tree read back with a write of the first tree.
+  std::string once, twice;
+  writeXml(once, *list, 0);
+  XmlNode again;
+  ASSERT_TRUE(parse(once, again));
+  writeXml(twice, *findChild(&again, "list", 0), 0);
+  EXPECT_EQ(once, twice);
+  // Without indentation to keep as text, the writer's form of the siblings is exact.
+  std::string bare = "<list>", expected = "<?xml version=\"1.0\"?>\n<list>\n";
+  for (int i = 0; i < count; ++i) {
+    bare += "<item n=\"" + std::to_string(i) + "\" />";
+    expected += " <item n=\"" + std::to_string(i) + "\"  />\n";
+  }
+  bare += "</list>";
+  expected += "</list>\n";
+  XmlNode read;
+  ASSERT_TRUE(parse(bare, read));
+  std::string written;
+  writeXml(written, *findChild(&read, "list", 0), 0);
+  EXPECT_TRUE(written == expected) << written.substr(0, 80);
 }
 
 TEST(XmlReader, ReadsFilesAndFailsOnMissingOnes) {
