@@ -1,6 +1,8 @@
 #include "editing/app_state.h"
 
+#include "editing/tools.h"
 #include "history/change_tracker.h"
+#include "ui/file_chooser.h"
 
 namespace topo {
 

@@ -21,6 +21,8 @@ namespace topo {
 
 struct ChangeTracker;
 class DiagramScene;
+class FileChooser;
+struct ToolState;
 
 // Modal states: while not 0 every event goes to the modal handler.
 enum ModalState {
@@ -72,9 +74,11 @@ struct AppState {
   Window fixedWindows[FIXED_WINDOW_COUNT];
   ObjectWindows extraWindows;  // object windows
   std::unique_ptr<PrintDialog> printDialog;  // made at the first Print...
+  std::unique_ptr<FileChooser> fileChooser;  // made at the first file command
+  std::unique_ptr<ToolState> tools;  // the diagram mode's tools, made at their first use
 
   AppState();
-  ~AppState();  // defined where ChangeTracker is complete
+  ~AppState();  // defined where ChangeTracker, FileChooser and ToolState are complete
 };
 
 }  // namespace topo

@@ -23,8 +23,6 @@ void showNotAvailable(AppState& app, EditorHost& host, const char* feature);
 void openFixedWindow(AppState& app, EditorHost& host, int fixedIndex);
 
 // Tells the toolkit's mesh panel and icon catalog which mesh groups the library now holds.
-// TODO(lead): the application keeps the same code as Topolumina::refreshMeshCatalog; one shared
-// function (or an EditorHost service) would keep the two from drifting apart.
 void refreshMeshCatalog(AppState& app);
 
 }  // namespace topo

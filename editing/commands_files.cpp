@@ -1,6 +1,5 @@
 #include "editing/commands_files.h"
 
-#include <map>
 #include <memory>
 
 #include "editing/commands.h"
@@ -8,16 +7,13 @@
 #include "editing/menus.h"
 #include "files/diagram_file.h"
 #include "meshes/mesh_group_library.h"
+#include "model/diagram.h"
+#include "platform/text_encoding.h"
 
 namespace topo {
 
 namespace {
 FileRequest gLastRequest;
-
-std::map<const AppState*, std::unique_ptr<FileChooser>>& choosers() {
-  static std::map<const AppState*, std::unique_ptr<FileChooser>> table;
-  return table;
-}
 
 // Shows the file chooser for the request as the modal window.
 void openFileChooser(AppState& app, EditorHost& host, const FileRequest& request) {
@@ -38,10 +34,12 @@ void settleChoice(AppState& app, EditorHost& host) {
   else fileChoiceCancelled(app, host);
 }
 
-// After a failed open the user is always left with a usable empty diagram.
-void fallBackToEmptyDiagram(AppState& app, EditorHost& host, const char* title, const char* text) {
+// After a failed open the user is always left with a usable empty diagram; the message says
+// why the file could not be read on its second line.
+void fallBackToEmptyDiagram(AppState& app, EditorHost& host, const char* title, const char* text,
+                            const char* reason) {
   if (host.createBasicDiagram(0)) {
-    showError(app, host, title, text);
+    showError2(app, host, title, text, reason);
     return;
   }
   app.modalState = MODAL_FATAL_MESSAGE;
@@ -72,12 +70,11 @@ FileRequest fileRequestFor(int32_t commandId) {
 const FileRequest& lastFileRequest() { return gLastRequest; }
 
 FileChooser& fileChooserOf(AppState& app) {
-  auto& slot = choosers()[&app];
-  if (!slot) slot = std::make_unique<FileChooser>();
-  return *slot;
+  if (!app.fileChooser) app.fileChooser = std::make_unique<FileChooser>();
+  return *app.fileChooser;
 }
 
-void forgetFileChooser(const AppState& app) { choosers().erase(&app); }
+void forgetFileChooser(AppState& app) { app.fileChooser.reset(); }
 
 bool isFileChoiceState(int modalState) {
   switch (modalState) {
@@ -126,7 +123,8 @@ bool saveDiagramTo(AppState& app, EditorHost& host, const std::string& path) {
   std::string reason;
   if (saveDiagram(*app.diagram, path, context, &reason)) return true;
   // A failed save is never passed over in silence: the user would believe the work was kept.
-  std::string text = saveFailureMessage(diagramFilePath(path), reason);
+  // The message holds the path, which is UTF-8 like every name on the disk.
+  std::string text = platform::displayFromUtf8(saveFailureMessage(diagramFilePath(path), reason));
   showError(app, host, "Error", text.c_str());
   return false;
 }
@@ -144,8 +142,13 @@ void fileChosen(AppState& app, EditorHost& host, const std::string& path) {
   switch (app.modalState) {
     case MODAL_OPEN_DIAGRAM:
       finish(app, host);
-      if (!host.openDiagramFile(path))
-        fallBackToEmptyDiagram(app, host, "ERROR LOADING FILE", "There was an error reading the selected file.");
+      if (!host.openDiagramFile(path)) {
+        // The failed read left its stage in the emptied diagram; the fallback replaces that.
+        const std::string why = platform::displayFromUtf8(
+            openFailureReason(app.diagram ? app.diagram->loadStatus : std::string(), path));
+        fallBackToEmptyDiagram(app, host, "ERROR LOADING FILE", "There was an error reading the selected file.",
+                               why.c_str());
+      }
       return;
     case MODAL_SAVE_DIAGRAM_AS:
       finish(app, host);

@@ -34,11 +34,9 @@ const FileRequest& lastFileRequest();
 
 // The file chooser of the application's diagram mode, shown as the modal window while a file
 // operation's modal state is set.
-// TODO(lead, editing/app_state.h): hold a `std::unique_ptr<FileChooser>` in AppState so this
-// accessor becomes `return *app.fileChooser;`. Until then the chooser lives in a table keyed by
-// the AppState, and forgetFileChooser drops an entry.
+// AppState::fileChooser, made at the first file command.
 FileChooser& fileChooserOf(AppState& app);
-void forgetFileChooser(const AppState& app);
+void forgetFileChooser(AppState& app);
 // True for the modal states that wait for a file choice (1, 2, 3, 5, 6, 7, 10, 16 to 20).
 bool isFileChoiceState(int modalState);
 // The modal handler hands the chooser every click and key press while isFileChoiceState: when

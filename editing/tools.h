@@ -88,16 +88,13 @@ struct ToolState {
   irr::scene::ISceneNode* previewNode = nullptr;
 };
 
-// The tool state of the application's diagram mode.
-// TODO(lead, editing/app_state.h): hold a `std::unique_ptr<ToolState> tools` in AppState (its
-// destructor is already out of line) so this accessor becomes `return *app.tools;`. Until then
-// the state lives in a table keyed by the AppState, and forgetToolState drops an entry.
+// The tool state of the application's diagram mode (AppState::tools, made at its first use).
 // The state is also started afresh whenever the application holds another Diagram than the one
 // the tools last saw, so a selection never names objects of a diagram that was replaced.
 ToolState& toolStateOf(AppState& app);
-void forgetToolState(const AppState& app);
+// Removes the preview nodes from the scene and drops the state; called before the engine goes.
+void forgetToolState(AppState& app);
 // Starts the tools afresh for a new document: empty selection, no drag, previews removed.
-// TODO(lead, app/topolumina.cpp): call it from createBasicDiagram and openDiagramFile.
 void resetTools(AppState& app);
 
 // A pick of the scene: the code (an object identifier above 100; 100 the floor; 0 to 99 an

@@ -1,4 +1,3 @@
-#include <map>
 #include <memory>
 
 #include "editing/tools.h"
@@ -9,11 +8,6 @@
 namespace topo {
 
 namespace {
-
-std::map<const AppState*, std::unique_ptr<ToolState>>& toolTable() {
-  static std::map<const AppState*, std::unique_ptr<ToolState>> table;
-  return table;
-}
 
 PickSource& pickSource() {
   static PickSource source;
@@ -59,19 +53,17 @@ void startAfresh(ToolState& t, const Diagram* diagram) {
 }  // namespace
 
 ToolState& toolStateOf(AppState& app) {
-  std::unique_ptr<ToolState>& entry = toolTable()[&app];
-  if (!entry) entry = std::make_unique<ToolState>();
-  if (entry->diagramSeen != app.diagram.get()) startAfresh(*entry, app.diagram.get());
-  return *entry;
+  if (!app.tools) app.tools = std::make_unique<ToolState>();
+  if (app.tools->diagramSeen != app.diagram.get()) startAfresh(*app.tools, app.diagram.get());
+  return *app.tools;
 }
 
 void resetTools(AppState& app) { startAfresh(toolStateOf(app), app.diagram.get()); }
 
-void forgetToolState(const AppState& app) {
-  auto it = toolTable().find(&app);
-  if (it == toolTable().end()) return;
-  releasePreviewNodes(*it->second);
-  toolTable().erase(it);
+void forgetToolState(AppState& app) {
+  if (!app.tools) return;
+  releasePreviewNodes(*app.tools);
+  app.tools.reset();
 }
 
 ScenePick pickAt(AppState& app, int x, int y) {
@@ -147,11 +139,7 @@ bool armToolbarCommand(AppState& app, int32_t command) {
 
 int32_t toolCommandForState(const AppState& app, int state) {
   switch (state) {
-    case STATE_CONNECTOR_ARMED: {
-      auto it = toolTable().find(&app);
-      const int type = it != toolTable().end() ? it->second->connectorType : 0;
-      return CMD_LINE + type;
-    }
+    case STATE_CONNECTOR_ARMED: return CMD_LINE + (app.tools ? app.tools->connectorType : 0);
     case STATE_BEND_ARMED: return CMD_BEND;
     case STATE_SELECT_ARMED: return CMD_SELECT;
     case STATE_CREATE_TEXT: return CMD_CREATE_TEXT;

@@ -134,7 +134,8 @@ const MeshInfo* MeshGroupLibrary::findMesh(int32_t meshRef) const {
 
 irr::scene::IMeshSceneNode* MeshGroupLibrary::makeMeshNode(int g, int m, int id, const irr::core::vector3df& position,
                                                           const irr::core::vector3df& rotation,
-                                                          const irr::core::vector3df& scale) const {
+                                                          const irr::core::vector3df& scale,
+                                                          bool withSelector) const {
   const Mesh* mesh = this->mesh(g, m);
   if (!mesh || !mesh->mesh || !context_ || !context_->sceneManager) return nullptr;
   irr::scene::ISceneManager* smgr = context_->sceneManager;
@@ -156,10 +157,11 @@ irr::scene::IMeshSceneNode* MeshGroupLibrary::makeMeshNode(int g, int m, int id,
     first.setFlag(irr::video::EMF_NORMALIZE_NORMALS, true);
     if (mesh->lighting == 0) first.setFlag(irr::video::EMF_LIGHTING, false);
   }
-  irr::scene::ITriangleSelector* selector = smgr->createTriangleSelector(mesh->mesh.get(), node);
-  if (selector) {
-    node->setTriangleSelector(selector);
-    selector->drop();
+  if (withSelector) {
+    if (irr::scene::ITriangleSelector* selector = smgr->createTriangleSelector(mesh->mesh.get(), node)) {
+      node->setTriangleSelector(selector);
+      selector->drop();
+    }
   }
   // A z-pass shadow volume to infinity 1000. Ours, not the engine's: every element of a mesh
   // shares the mesh's edge neighbours, found once.

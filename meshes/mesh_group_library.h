@@ -68,10 +68,11 @@ class MeshGroupLibrary : public MeshCatalog {
   const MeshInfo* findMesh(int32_t meshRef) const override;
 
   // An element's mesh node: culling off, the group texture on every material, filters and fog,
-  // specular look, lighting by the mesh's flag, a triangle selector and a shadow volume.
+  // specular look, lighting by the mesh's flag, a triangle selector (unless the caller gives the
+  // node its own) and a shadow volume.
   irr::scene::IMeshSceneNode* makeMeshNode(int group, int mesh, int id, const irr::core::vector3df& position,
                                            const irr::core::vector3df& rotation,
-                                           const irr::core::vector3df& scale) const;
+                                           const irr::core::vector3df& scale, bool withSelector = true) const;
 
  private:
   GraphicsContext* context_;

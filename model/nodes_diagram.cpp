@@ -186,9 +186,9 @@ void DiagramNodes::buildElementNodes(const Diagram& d, int32_t slot) {
   const uint32_t id = elementId(slot);
   irr::scene::IMeshSceneNode* shaped =
       meshes_.makeElementNode(e->meshRef, static_cast<int32_t>(id), e->position, e->rotation, e->scale);
-  // The source's selector is replaced by one over the mesh's shared triangles: the same picks,
-  // one copy of the triangles for all elements of a mesh.
-  if (shaped && shaped->getTriangleSelector()) triangles_.shareSelector(shaped);
+  // A selector over the mesh's shared triangles: the same picks as the engine's own, one copy of
+  // the triangles for all elements of a mesh.
+  if (shaped) triangles_.shareSelector(shaped);
   ISceneNode* meshNode = shaped;
   // An element whose mesh is missing still gets a node, so its parts, moves and picks of its
   // hooks keep working; it just shows no shape of its own.

@@ -13,14 +13,13 @@ class MeshLibraryNodeSource : public NodeMeshSource {
  public:
   explicit MeshLibraryNodeSource(const MeshGroupLibrary& library) : library_(library) {}
 
-  // TODO(meshes owner): makeMeshNode gives every node the engine's selector, a copy of all the
-  // mesh's triangles, which DiagramNodes at once replaces by one sharing them (nodes_selector.h).
-  // Making that copy is most of an element node's build time in a large diagram; a way to ask
-  // makeMeshNode for the node without a selector (or with a given one) would spare it.
+  // Made without the engine's selector, a copy of all the mesh's triangles that the diagram's
+  // nodes would at once replace by one sharing them (nodes_selector.h).
   irr::scene::IMeshSceneNode* makeElementNode(int32_t meshRef, int32_t id, const irr::core::vector3df& position,
                                               const irr::core::vector3df& rotation,
                                               const irr::core::vector3df& scale) const override {
-    return library_.makeMeshNode(meshGroupOf(meshRef), meshIndexOf(meshRef), id, position, rotation, scale);
+    return library_.makeMeshNode(meshGroupOf(meshRef), meshIndexOf(meshRef), id, position, rotation, scale,
+                                 /*withSelector=*/false);
   }
 
   GlobalShape globalShape(int32_t index) const override {

@@ -31,7 +31,8 @@ class NodeMeshSource {
  public:
   virtual ~NodeMeshSource() = default;
   // An element's mesh node made the way the mesh library makes them (culling off, textures,
-  // triangle selector, shadow); null when the meshRef names no mesh.
+  // shadow); null when the meshRef names no mesh. It needs no triangle selector of its own: the
+  // diagram's nodes give every element node one over its mesh's shared triangles.
   virtual irr::scene::IMeshSceneNode* makeElementNode(int32_t meshRef, int32_t id,
                                                       const irr::core::vector3df& position,
                                                       const irr::core::vector3df& rotation,
