@@ -131,9 +131,13 @@ bool deleteSelection(AppState& app) {
 }
 
 namespace {
-void afterHistoryStep(AppState& app) {
-  app.extraWindows.closeAllObjectWindows();
+// Every object window closes, and the one the step's change was made in opens again showing
+// the restored values (undo: the change now at `position`; redo: the one just before it).
+void afterHistoryStep(AppState& app, EditorHost& host, int32_t changeIndex) {
+  const ChangeTracker& t = *app.changeTracker;
+  const Change* change = changeIndex >= 0 && changeIndex < t.changeCount() ? t.changes[changeIndex].get() : nullptr;
   if (app.diagram) pruneSelection(*app.diagram, selectionOf(app), app.scene);
+  reopenAfterHistoryStep(app, host, change);
 }
 }  // namespace
 
@@ -143,7 +147,7 @@ void undoChange(AppState& app, EditorHost& host) {
     showError(app, host, "Undo Error", app.changeTracker->message);
     return;
   }
-  afterHistoryStep(app);
+  afterHistoryStep(app, host, app.changeTracker->position);
 }
 
 void redoChange(AppState& app, EditorHost& host) {
@@ -152,7 +156,7 @@ void redoChange(AppState& app, EditorHost& host) {
     showError(app, host, "Redo Error", app.changeTracker->message);
     return;
   }
-  afterHistoryStep(app);
+  afterHistoryStep(app, host, app.changeTracker->position - 1);
 }
 
 void chooseActiveGroup(AppState& app, int32_t group) {

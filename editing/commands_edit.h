@@ -19,7 +19,8 @@ bool pasteAt(AppState& app, const irr::core::vector3df& point);
 // "Delete": every selected object in selection order, one compound change; the selection is
 // cleared. False when nothing was deleted.
 bool deleteSelection(AppState& app);
-// "Undo" and "Redo" with their messages.
+// "Undo" and "Redo" with their messages. A step that went well closes every object window and
+// opens again, with the restored values, the one its change was made in.
 void undoChange(AppState& app, EditorHost& host);
 void redoChange(AppState& app, EditorHost& host);
 // Groups 163 to 167: the selection is cleared and group g becomes the active one.

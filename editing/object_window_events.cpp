@@ -6,6 +6,8 @@
 #include "editing/data_windows.h"
 #include "editing/device_windows.h"
 #include "editing/interface_windows.h"
+#include "history/change.h"
+#include "model/diagram.h"
 
 namespace topo {
 
@@ -24,6 +26,32 @@ Owner ownerOf(uint8_t type) {
       return Owner::Interface;
     default:
       return Owner::None;
+  }
+}
+
+// What a window of `type` for `slot` shows: not an element or connector window at all, an object
+// that is still there, or one that is gone. The interface windows need the connector's
+// layer-3 interface as well.
+enum class Shown { NotAnObject, Present, Gone };
+
+Shown objectOfWindow(const AppState& app, uint8_t type, int32_t slot) {
+  const Diagram& d = *app.diagram;
+  switch (type) {
+    case OBJWIN_CONNECTOR_PROPERTIES: case OBJWIN_CONNECTOR_DATA:
+      return liveConnector(d, slot) ? Shown::Present : Shown::Gone;
+    case OBJWIN_INTERFACE_DATA: case OBJWIN_OSPF: case OBJWIN_OSPFV3: case OBJWIN_ISIS: {
+      const Connector* c = liveConnector(d, slot);
+      return c && c->l3Interface ? Shown::Present : Shown::Gone;
+    }
+    case OBJWIN_ELEMENT_PROPERTIES: case OBJWIN_ELEMENT_DATA: case OBJWIN_REMOTE_ACCESS:
+      return usedElement(d, slot) ? Shown::Present : Shown::Gone;
+    case OBJWIN_MGMT_LOOPBACK: case OBJWIN_INTERFACES: case OBJWIN_GRAPHS: case OBJWIN_MONITORS:
+    case OBJWIN_ROUTING: case OBJWIN_BGP_PEERS: {
+      const Element* e = usedElement(d, slot);
+      return e && e->l3Kind == L3KindDevice && e->l3Device ? Shown::Present : Shown::Gone;
+    }
+    default:
+      return Shown::NotAnObject;  // windows of other objects (elevations, texts)
   }
 }
 
@@ -70,26 +98,47 @@ void closeWindowsOfMissingObjects(AppState& app) {
   std::vector<int32_t> gone;
   for (int i = 0; i < app.extraWindows.count(); ++i) {
     const int32_t id = app.extraWindows.at(i)->id;
-    const uint8_t type = objectWindowType(id);
-    const int32_t slot = objectWindowIndex(id);
-    bool ofConnector = false;
-    switch (type) {
-      case OBJWIN_CONNECTOR_PROPERTIES: case OBJWIN_CONNECTOR_DATA: case OBJWIN_INTERFACE_DATA:
-      case OBJWIN_OSPF: case OBJWIN_OSPFV3: case OBJWIN_ISIS:
-        ofConnector = true;
-        break;
-      case OBJWIN_ELEMENT_PROPERTIES: case OBJWIN_ELEMENT_DATA: case OBJWIN_REMOTE_ACCESS:
-      case OBJWIN_MGMT_LOOPBACK: case OBJWIN_INTERFACES: case OBJWIN_GRAPHS: case OBJWIN_MONITORS:
-      case OBJWIN_ROUTING: case OBJWIN_BGP_PEERS:
-        break;
-      default:
-        continue;  // windows of other objects (elevations, texts)
-    }
-    const bool exists = ofConnector ? liveConnector(*app.diagram, slot) != nullptr
-                                    : usedElement(*app.diagram, slot) != nullptr;
-    if (!exists) gone.push_back(id);
+    if (objectOfWindow(app, objectWindowType(id), objectWindowIndex(id)) == Shown::Gone) gone.push_back(id);
   }
   for (int32_t id : gone) app.extraWindows.closeObjectWindow(id);
+}
+
+int32_t windowOfChange(int32_t kind, int32_t slot) {
+  if (slot < 0 || slot > 0xFFFF) return 0;
+  uint8_t type = 0;
+  switch (kind) {
+    case ChangeElementProperties: type = OBJWIN_ELEMENT_PROPERTIES; break;
+    case ChangeElementData: type = OBJWIN_ELEMENT_DATA; break;
+    case ChangeElementRemoteAccess: type = OBJWIN_REMOTE_ACCESS; break;
+    case ChangeDeviceMonitors: type = OBJWIN_MONITORS; break;
+    case ChangeElementGraphs: type = OBJWIN_GRAPHS; break;
+    case ChangeConnectorData: type = OBJWIN_CONNECTOR_DATA; break;
+    case ChangeInterfaceData: type = OBJWIN_INTERFACE_DATA; break;
+    case ChangeInterfaceOspf: type = OBJWIN_OSPF; break;
+    case ChangeInterfaceOspfv3: type = OBJWIN_OSPFV3; break;
+    case ChangeInterfaceIsis: type = OBJWIN_ISIS; break;
+    default: return 0;
+  }
+  return objectWindowId(type, static_cast<uint16_t>(slot));
+}
+
+void reopenAfterHistoryStep(AppState& app, EditorHost& host, const Change* change) {
+  const int32_t id = change && change->payload ? windowOfChange(change->kind, change->payload->slot) : 0;
+  // Where the user had left that window, if it was open.
+  const Window* before = id ? app.extraWindows.find(id) : nullptr;
+  const bool wasOpen = before && app.windowManager && app.windowManager->isOpen(*before);
+  const int32_t left = wasOpen ? before->left : 0, top = wasOpen ? before->top : 0;
+  app.extraWindows.closeAllObjectWindows();
+  if (!id || !app.diagram) return;
+  const uint8_t type = objectWindowType(id);
+  const int32_t slot = objectWindowIndex(id);
+  // A window of a missing object (a slot out of range is skipped by undo and redo) or of a type
+  // this version does not build would only say "error" about a step that went well.
+  if (ownerOf(type) == Owner::None || objectOfWindow(app, type, slot) != Shown::Present) return;
+  if (!openObjectWindowFor(app, host, type, slot) || !wasOpen) return;
+  int dx = 0, dy = 0;
+  if (const Window* w = app.extraWindows.find(id))
+    app.windowManager->dragWindow(id, left - w->left, top - w->top, dx, dy);
 }
 
 bool showObjectWindow(AppState& app, EditorHost& host, int32_t id) {

@@ -302,21 +302,33 @@ TEST_F(ContextMenuTest, ItemsOfMissingWindowsSaySoAndAnEmptyChoiceKeepsTheMenu) 
   EXPECT_NE(lastMessage()->line1.find("not available"), std::string::npos);
 }
 
-TEST_F(ContextMenuTest, PropertiesAndDataOpenTheirWindowsWhichCloseWhenTheElementIsDeleted) {
-  int32_t a = addBox({0, 0, 0}, mesh);
+TEST_F(ContextMenuTest, PropertiesAndDataOpenTheirWindowsWhichCloseWhenTheirObjectIsDeleted) {
+  int32_t a = addBox({0, 0, 0}, mesh), b = addBox({4, 0, 0}, mesh);
+  int32_t c = link(a, b);
   for (int item : {0, 1}) {
     openContextMenu(app, host, 500, 400, elementId(a));
     choose(item);
   }
+  openContextMenu(app, host, 500, 400, connectorId(c));
+  choose(1);  // "Data"
+  openContextMenu(app, host, 500, 400, elementId(b));
+  choose(1);
   const int32_t properties = objectWindowId(OBJWIN_ELEMENT_PROPERTIES, static_cast<uint16_t>(a));
   const int32_t data = objectWindowId(OBJWIN_ELEMENT_DATA, static_cast<uint16_t>(a));
-  ASSERT_NE(app.extraWindows.find(properties), nullptr);
-  ASSERT_NE(app.extraWindows.find(data), nullptr);
-  EXPECT_TRUE(app.windowManager->isOpen(*app.extraWindows.find(data)));
+  const int32_t connectorData = objectWindowId(OBJWIN_CONNECTOR_DATA, static_cast<uint16_t>(c));
+  const int32_t otherData = objectWindowId(OBJWIN_ELEMENT_DATA, static_cast<uint16_t>(b));
+  for (int32_t id : {properties, data, connectorData, otherData}) {
+    ASSERT_NE(app.extraWindows.find(id), nullptr) << std::hex << id;
+    EXPECT_TRUE(app.windowManager->isOpen(*app.extraWindows.find(id)));
+  }
+  EXPECT_TRUE(host.messages.empty());
+  // The element goes, and its connector with it.
   select(elementId(a));
   ASSERT_TRUE(deleteSelection(app));
   EXPECT_EQ(app.extraWindows.find(properties), nullptr);
   EXPECT_EQ(app.extraWindows.find(data), nullptr);
+  EXPECT_EQ(app.extraWindows.find(connectorData), nullptr);
+  EXPECT_NE(app.extraWindows.find(otherData), nullptr) << "the windows of what is left stay";
 }
 
 }  // namespace

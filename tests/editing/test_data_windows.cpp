@@ -1,23 +1,17 @@
 // The data-field windows of elements and connectors and the element properties window, driven as
 // a user drives them: opened from the context menus, typed into, clicked through the window
 // manager; then the records, the recorded change, undo and redo and the messages are checked.
-//
-// TODO(lead): ContextMenuTest.ItemsOfMissingWindowsSaySoAndAnEmptyChoiceKeepsTheMenu
-// (tests/editing/test_context_menus.cpp) still expects "not available" for the element menu's
-// "Properties" and "Data" items (0 and 1); they open these windows now, so only item 2 ("Remote
-// Access/Commands") says so.
-// TODO(lead): deleting a selection could close the object windows of the deleted elements and
-// connectors (as undo does for all of them); these windows then close on their next click only
-// when the slot is free or holds an element of another name or mesh.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "editing/commands.h"
 #include "editing/context_menus.h"
 #include "editing/data_windows.h"
 #include "editing/data_windows_properties.h"
+#include "editing/menus.h"
 #include "editing/object_window_events.h"
 #include "history/change_payloads.h"
 #include "model/diagram_scene.h"
@@ -150,6 +144,13 @@ class DataWindowTest : public CommandsTest {
   }
   const Change& lastChange() { return *app.changeTracker->changes.back(); }
   int changes() { return app.changeTracker->changeCount(); }
+  // "Undo" and "Redo" of the toolbar.
+  void undo() { runMenuCommand(app, host, TOOL_UNDO); }
+  void redo() { runMenuCommand(app, host, TOOL_REDO); }
+  bool shown(uint8_t type, int32_t slot) {
+    Window* w = window(type, slot);
+    return w && app.windowManager->isOpen(*w);
+  }
 
   int32_t mesh = 0;
 };
@@ -710,6 +711,79 @@ TEST_F(DataWindowTest, GarbageInEveryBoxNeverBreaksTheRecords) {
   expectInvariants();
 }
 
+// ---------------------------------------------------------------- undo and redo
+
+TEST_F(DataWindowTest, UndoAndRedoOpenTheWindowOfTheChangeAgainWithTheRestoredValues) {
+  struct Case {
+    const char* what;
+    uint8_t type;
+    bool connector;
+    uint16_t box, apply, cancel;
+    const char *before, *after;
+  };
+  const uint16_t value = dataEntryWidget(0, ENTRY_VALUE);
+  const Case cases[] = {
+      {"properties", OBJWIN_ELEMENT_PROPERTIES, false, PROP_NAME, kObjectWindowApply, kObjectWindowCancel, "core-1",
+       "edge-7"},
+      {"element data", OBJWIN_ELEMENT_DATA, false, value, DATA_APPLY, DATA_CANCEL, "old notes", "new notes"},
+      {"connector data", OBJWIN_CONNECTOR_DATA, true, value, DATA_APPLY, DATA_CANCEL, "10.9.8.0/30", "10.9.8.4/30"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    app.extraWindows.closeAllObjectWindows();
+    app.diagram = std::make_unique<Diagram>();
+    app.changeTracker->clearHistory();
+    int32_t a = element("core-1"), b = element("b", {4, 0, 0});
+    int32_t c = link(a, b);
+    ASSERT_TRUE(addTextField(data(a), "Notes", "old notes", false, "1"));
+    ASSERT_TRUE(addIPv4Field(diagram().connectorSlots[c]->dataValues, "Link net", "10.9.8.0/30"));
+    const int32_t slot = k.connector ? c : a;
+    ASSERT_TRUE(openObjectWindowFor(app, host, OBJWIN_ELEMENT_DATA, b));  // another object's window
+    ASSERT_TRUE(openObjectWindowFor(app, host, k.type, slot));
+    Window* w = window(k.type, slot);
+    int dx = 0, dy = 0;
+    ASSERT_TRUE(app.windowManager->dragWindow(w->id, 40, 30, dx, dy));
+    const int left = w->left, top = w->top;
+    ASSERT_EQ(left, 340);
+    type(*w, k.box, k.after);
+    click(*w, k.apply);
+    ASSERT_EQ(changes(), 1);
+
+    undo();
+    ASSERT_TRUE(shown(k.type, slot)) << "the window the change was made in is back";
+    w = window(k.type, slot);
+    EXPECT_STREQ(editText(*w, k.box), k.before);
+    EXPECT_EQ(w->left, left) << "where the user had left it";
+    EXPECT_EQ(w->top, top);
+    EXPECT_EQ(window(OBJWIN_ELEMENT_DATA, b), nullptr) << "the other windows close";
+    EXPECT_EQ(app.extraWindows.count(), 1);
+    if (k.type == OBJWIN_ELEMENT_PROPERTIES) {
+      EXPECT_STREQ(w->title, "Properties of core-1");
+    }
+
+    redo();
+    ASSERT_TRUE(shown(k.type, slot));
+    w = window(k.type, slot);
+    EXPECT_STREQ(editText(*w, k.box), k.after);
+    if (k.type == OBJWIN_ELEMENT_PROPERTIES) {
+      EXPECT_STREQ(w->title, "Properties of edge-7");
+    }
+
+    // A window the user had closed comes back where windows of its kind open.
+    click(*w, k.cancel);
+    ASSERT_EQ(window(k.type, slot), nullptr);
+    undo();
+    ASSERT_TRUE(shown(k.type, slot));
+    w = window(k.type, slot);
+    EXPECT_STREQ(editText(*w, k.box), k.before);
+    EXPECT_EQ(w->left, 300);
+    EXPECT_EQ(w->top, 100);
+    EXPECT_EQ(app.changeTracker->position, 0);
+    EXPECT_TRUE(host.messages.empty());
+    expectInvariants();
+  }
+}
+
 // ---------------------------------------------------------------- properties window
 
 class PropertiesWindowTest : public DataWindowTest {
@@ -758,13 +832,14 @@ TEST_F(PropertiesWindowTest, OpensWithTheElementsProperties) {
 
 TEST_F(PropertiesWindowTest, OkSetsEverythingAndMakesANamedDevice) {
   int32_t a = element("core-1");
+  // The 3D text an element read from a file carries is kept and edited.
+  ASSERT_TRUE(setText3d(diagram(), a, "", {0, 0, 0}, {0, 0, 0}));
   const DiagramSnapshot before = records();
   openFromMenu(elementId(a), 0);
   Window& w = *window(OBJWIN_ELEMENT_PROPERTIES, a);
   type(w, PROP_NAME, "edge-7");
   chooseRow(w, PROP_NAME_POSITION, 4);
   chooseRow(w, PROP_DEVICE_TYPE, 2);
-  toggle(w, PROP_SHOW_TEXT);
   typeKeys(w, PROP_TEXT, "line 1\rline 2");
   type(w, PROP_TEXT_X, "1.25");
   type(w, PROP_TEXT_Y, "-3");
@@ -893,6 +968,36 @@ TEST_F(PropertiesWindowTest, HidingTheTextRemovesItAndApplyRetitlesTheWindows) {
   EXPECT_STREQ(usedElement(diagram(), a)->name, "core-1");
   EXPECT_EQ(*usedElement(diagram(), a)->text3d, "label");
   expectInvariants();
+}
+
+TEST_F(PropertiesWindowTest, ShowThreeDTextSaysItIsNotAvailableAndKeepsATextReadFromAFile) {
+  int32_t plain = element("core-1"), withText = element("sign", {4, 0, 0});
+  ASSERT_TRUE(setText3d(diagram(), withText, "rack 4", {0, 2, 0}, {0, 0, 0}));
+  openFromMenu(elementId(plain), 0);
+  Window& w = *window(OBJWIN_ELEMENT_PROPERTIES, plain);
+  typeKeys(w, PROP_TEXT, "hello");
+  toggle(w, PROP_SHOW_TEXT);
+  ASSERT_NE(lastMessage(), nullptr);
+  EXPECT_EQ(lastMessage()->title, "Error");
+  EXPECT_EQ(lastMessage()->line1, "3D text is not available in this version.");
+  EXPECT_EQ(app.modalState, MODAL_MESSAGE);
+  app.modalState = MODAL_NONE;  // the user clicks "OK"
+  EXPECT_EQ(widgetDataAs<CheckBoxData>(w, PROP_SHOW_TEXT)->state, 0) << "the box does not stay set";
+  click(w, kObjectWindowApply);
+  EXPECT_FALSE(usedElement(diagram(), plain)->text3d.has_value());
+
+  // An element that carries a text: clearing and setting the box again, or a click on its
+  // caption, says nothing and keeps the text.
+  host.messages.clear();
+  openFromMenu(elementId(withText), 0);
+  Window& v = *window(OBJWIN_ELEMENT_PROPERTIES, withText);
+  toggle(v, PROP_SHOW_TEXT);
+  toggle(v, PROP_SHOW_TEXT);
+  clickAt(v, PROP_SHOW_TEXT, 60, 5);
+  EXPECT_EQ(widgetDataAs<CheckBoxData>(v, PROP_SHOW_TEXT)->state, 1);
+  click(v, kObjectWindowOk);
+  EXPECT_EQ(*usedElement(diagram(), withText)->text3d, "rack 4");
+  EXPECT_TRUE(host.messages.empty());
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "editing/commands.h"
 #include "editing/context_menus.h"
 #include "editing/device_windows.h"
+#include "editing/menus.h"
 #include "editing/object_window_events.h"
 #include "history/change_payloads.h"
 #include "model/l3.h"
@@ -260,6 +262,26 @@ TEST_F(DeviceWindowTest, OpeningAgainRebuildsFromTheRecordsAndNonDevicesGetNoWin
     dismissMessage();
   }
   expectInvariants();
+}
+
+// The device's property and routing changes are not among those whose window an undo or a redo
+// opens again: every object window closes and stays closed.
+TEST_F(DeviceWindowTest, UndoAndRedoCloseTheDeviceWindowsForGood) {
+  openWindowOfType(OBJWIN_MGMT_LOOPBACK);
+  type(OBJWIN_MGMT_LOOPBACK, kCommunity, "private");
+  click(OBJWIN_MGMT_LOOPBACK, kObjectWindowApply);
+  openWindowOfType(OBJWIN_ROUTING);
+  click(OBJWIN_ROUTING, kEnable);
+  click(OBJWIN_ROUTING, kObjectWindowApply);
+  ASSERT_EQ(changes(), 2);
+  for (int32_t command : {TOOL_UNDO, TOOL_UNDO, TOOL_REDO}) {
+    openWindowOfType(OBJWIN_MGMT_LOOPBACK);
+    runMenuCommand(app, host, command);
+    EXPECT_EQ(app.extraWindows.count(), 0);
+  }
+  EXPECT_EQ(device()->community, "private");
+  EXPECT_EQ(device()->routing.enabled, 0);
+  EXPECT_TRUE(host.messages.empty());
 }
 
 // ---- management and loopback -----------------------------------------------------------------

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "editing/commands.h"
 #include "editing/context_menus.h"
 #include "editing/diagram_input.h"
 #include "editing/interface_windows.h"
+#include "editing/menus.h"
 #include "history/change.h"
 #include "model/l3.h"
 #include "model/mesh_catalog.h"
@@ -659,6 +661,57 @@ TEST_F(InterfaceWindowsTest, IsisWindowStoresItsSettings) {
   EXPECT_EQ(iface(0)->isis.passive, 1);
   expectRecorded(ChangeInterfaceIsis, count);
   roundTrip(before, now());
+  expectInvariants();
+}
+
+// ---- undo and redo ---------------------------------------------------------------------------
+
+TEST_F(InterfaceWindowsTest, UndoAndRedoOpenTheWindowOfTheChangeAgainWithTheRestoredValues) {
+  makeInterface(0);
+  struct Case {
+    const char* what;
+    uint8_t type;
+    int32_t item;
+    uint16_t box;
+    const char *before, *after;
+  };
+  const Case cases[] = {
+      {"interface data", OBJWIN_INTERFACE_DATA, 0, kName, "newint", "ge-0/0/7"},
+      {"OSPF", OBJWIN_OSPF, 3, kOspfCost, "10", "44"},
+      {"OSPFv3", OBJWIN_OSPFV3, 4, kOspfCost, "10", "55"},
+      {"IS-IS", OBJWIN_ISIS, 5, kIsisCost, "10", "66"},
+  };
+  auto shown = [&](uint8_t type) { return window(type, 0) && app.windowManager->isOpen(*window(type, 0)); };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    openProperties(0);
+    openL3(0, k.item);
+    type(k.type, 0, k.box, k.after);
+    click(k.type, 0, kApply);
+    runMenuCommand(app, host, TOOL_UNDO);
+    ASSERT_TRUE(shown(k.type)) << "the window the change was made in is back";
+    EXPECT_STREQ(text(k.type, 0, k.box), k.before);
+    EXPECT_EQ(app.extraWindows.count(), 1) << "the other windows close";
+    runMenuCommand(app, host, TOOL_REDO);
+    ASSERT_TRUE(shown(k.type));
+    EXPECT_STREQ(text(k.type, 0, k.box), k.after);
+    EXPECT_EQ(app.extraWindows.count(), 1);
+  }
+  EXPECT_STREQ(window(OBJWIN_ISIS, 0)->title, "ge-0/0/7 ISIS");
+  // Windows clicked after the step act on the restored interface.
+  type(OBJWIN_ISIS, 0, kIsisCost, "77");
+  click(OBJWIN_ISIS, 0, kOk);
+  EXPECT_EQ(iface(0)->isis.cost, 77);
+
+  // The connector's type is not among the changes that open a window again.
+  const DiagramSnapshot before = now();
+  openProperties(0);
+  pickRow(OBJWIN_CONNECTOR_PROPERTIES, 0, kTypeList, 0);
+  click(OBJWIN_CONNECTOR_PROPERTIES, 0, kApply);
+  runMenuCommand(app, host, TOOL_UNDO);
+  EXPECT_EQ(app.extraWindows.count(), 0);
+  EXPECT_EQ(diffSnapshots(before, now()), "");
+  EXPECT_TRUE(host.messages.empty());
   expectInvariants();
 }
 
