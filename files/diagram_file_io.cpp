@@ -12,6 +12,8 @@
 #include <fstream>
 #include <new>
 
+#include "platform/file_ops.h"
+
 namespace topo {
 
 namespace {
@@ -60,9 +62,9 @@ mode_t newFileMode() {
   return static_cast<mode_t>(0666 & ~mask);
 }
 
-bool writeAll(int fd, const uint8_t* data, size_t size, int& err) {
+bool writeAll(int fd, const std::string& path, const uint8_t* data, size_t size, int& err) {
   while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
+    const ssize_t n = platform::writeFile(fd, data, size, path);
     if (n < 0) {
       if (errno == EINTR) continue;
       err = errno;
@@ -134,7 +136,10 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::stri
 
 namespace {
 
-// Writes a new file beside `path` with `fill`, flushes it and renames it over `path`.
+// Writes a new file beside `path` with `fill`, flushes it and renames it over `path`. The order
+// is what makes the save safe: the new content must be on the disk before the old name points
+// at it, or a crash right after the rename could leave an empty or partial file under the name
+// and nothing else. Every step goes through platform/file_ops.h so tests can watch the order.
 template <typename Fill>
 bool replaceFile(const std::string& path, Fill fill, std::string* error) {
   if (path.empty()) {
@@ -159,14 +164,11 @@ bool replaceFile(const std::string& path, Fill fill, std::string* error) {
 
   const std::string folder = folderOf(target);
   std::string temp = folder + "/.topolumina-save-XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  FileDescriptor file(::mkostemp(name.data(), O_CLOEXEC));
+  FileDescriptor file(platform::createTemporaryFile(temp));
   if (file.fd < 0) {
     setError(error, "Could not create a file in the folder " + folder + ": " + reason(errno));
     return false;
   }
-  temp.assign(name.data());
 
   int err = 0;
   bool ok = true;
@@ -184,44 +186,40 @@ bool replaceFile(const std::string& path, Fill fill, std::string* error) {
       // nothing to do
     }
   }
-  if (ok && !fill(file.fd, err)) {
+  if (ok && !fill(file.fd, temp, err)) {
     ok = false;
     step = "write";
   }
-  if (ok && ::fsync(file.fd) != 0) {
+  if (ok && platform::flushFile(file.fd, temp) != 0) {
     err = errno;
     ok = false;
     step = "write";
   }
-  if (ok) {
-    const int fd = file.release();
-    if (::close(fd) != 0) {
-      err = errno;
-      ok = false;
-      step = "write";
-    }
+  if (ok && platform::closeFile(file.release(), temp) != 0) {
+    err = errno;
+    ok = false;
+    step = "write";
   }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+  if (ok && platform::renameFile(temp, target) != 0) {
     err = errno;
     ok = false;
     step = "replace";
   }
   if (!ok) {
-    ::unlink(temp.c_str());
+    platform::removeFile(temp);
     setError(error, "Could not " + step + " " + target + ": " + reason(err));
     return false;
   }
   // Make the rename itself durable; a folder that cannot be synced is no reason to fail.
-  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.fd >= 0) ::fsync(dir.fd);
+  platform::flushFolder(folder);
   return true;
 }
 
 
-// Copies the rest of `in` to `out`, in the kernel where it can.
-bool copyAll(int in, int out, int& err) {
+// Copies the rest of `in` to `out` (the file at path), in the kernel where it can.
+bool copyAll(int in, int out, const std::string& path, int& err) {
   for (;;) {
-    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
+    const ssize_t n = platform::copyFileRange(in, out, size_t{1} << 30, path);
     if (n > 0) continue;
     if (n == 0) return true;
     if (errno == EINTR) continue;
@@ -240,14 +238,16 @@ bool copyAll(int in, int out, int& err) {
       return false;
     }
     if (n == 0) return true;
-    if (!writeAll(out, chunk, static_cast<size_t>(n), err)) return false;
+    if (!writeAll(out, path, chunk, static_cast<size_t>(n), err)) return false;
   }
 }
 
 }  // namespace
 
 bool replaceFileContents(const std::string& path, const uint8_t* data, size_t size, std::string* error) {
-  return replaceFile(path, [&](int fd, int& err) { return writeAll(fd, data, size, err); }, error);
+  return replaceFile(
+      path, [&](int fd, const std::string& temp, int& err) { return writeAll(fd, temp, data, size, err); },
+      error);
 }
 
 bool copyFileReplacing(const std::string& from, const std::string& to, std::string* error) {
@@ -261,7 +261,8 @@ bool copyFileReplacing(const std::string& from, const std::string& to, std::stri
     setError(error, from + " is not a file.");
     return false;
   }
-  return replaceFile(to, [&](int fd, int& err) { return copyAll(source.fd, fd, err); }, error);
+  return replaceFile(
+      to, [&](int fd, const std::string& temp, int& err) { return copyAll(source.fd, fd, temp, err); }, error);
 }
 
 }  // namespace topo
