@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
 
 namespace topo {
 
@@ -117,9 +118,9 @@ void FileChooser::focusWidget(uint16_t id) {
 bool FileChooser::listHasFocus() const { return focusedWidgetId(window_) == CHOOSER_LIST; }
 
 void FileChooser::setMessage(const std::string& text) {
-  message_ = text;
+  message_ = platform::displayFromUtf8(text);
   if (auto* l = widgetDataAs<LabelData>(window_, CHOOSER_MESSAGE))
-    copyFixedText(l->text, sizeof l->text, text.c_str());
+    copyFixedText(l->text, sizeof l->text, message_.c_str());
 }
 
 void FileChooser::setName(const std::string& name) {
@@ -144,7 +145,25 @@ void FileChooser::selectRow(int row) {
   if (!l) return;
   l->selected = (row >= 0 && row < l->rowCount) ? row : -1;
   l->lastHit = l->selected;
-  if (l->selected >= 0 && !entries_[l->selected].isFolder) setName(entries_[l->selected].name);
+  if (l->selected >= 0 && !entries_[l->selected].isFolder) setName(shownName(entries_[l->selected]));
+}
+
+std::string FileChooser::shownName(const ChooserEntry& entry) {
+  return platform::displayFromUtf8(entry.name);
+}
+
+std::string FileChooser::fileNameOf(const std::string& typed) const {
+  const std::string encoded = platform::utf8FromDisplay(typed);
+  if (typed.find('/') != std::string::npos) return encoded;
+  // A name that exists as typed is that file; else the shown name of a listed entry means the
+  // entry, the selected one first (two names the fonts cannot show may look the same).
+  for (const ChooserEntry& e : entries_)
+    if (e.name == encoded) return encoded;
+  const int row = selectedRow();
+  if (row >= 0 && shownName(entries_[row]) == typed) return entries_[row].name;
+  for (const ChooserEntry& e : entries_)
+    if (shownName(e) == typed) return e.name;
+  return encoded;
 }
 
 void FileChooser::fillList() {
@@ -153,7 +172,8 @@ void FileChooser::fillList() {
   std::vector<uint8_t> rows;
   for (const ChooserEntry& e : entries_) {
     rows.push_back(e.icon);
-    rows.insert(rows.end(), e.name.begin(), e.name.end());
+    const std::string shown = shownName(e);
+    rows.insert(rows.end(), shown.begin(), shown.end());
     rows.push_back(0);
   }
   l->rows = std::move(rows);
@@ -163,7 +183,7 @@ void FileChooser::fillList() {
   l->lastHit = -1;
   indexListRows(*l);
   if (auto* f = widgetDataAs<LabelData>(window_, CHOOSER_FOLDER)) {
-    std::string text = fitLabel("Look in: ", folder_);
+    std::string text = fitLabel("Look in: ", platform::displayFromUtf8(folder_));
     copyFixedText(f->text, sizeof f->text, text.c_str());
   }
 }
@@ -207,7 +227,9 @@ void FileChooser::accept(uint64_t now) {
     setMessage("Type a file name or choose a file from the list.");
     return;
   }
-  std::string full = typed;
+  // From here on the name is what it is on the disk: UTF-8. Messages show it again.
+  const std::string name = fileNameOf(typed);
+  std::string full = name;
   if (full == "~" || full.rfind("~/", 0) == 0) full = platform::profileFolder() + full.substr(1);
   if (full[0] != '/') full = joinPath(folder_, full);
   full = normalisePath(full);
@@ -223,9 +245,9 @@ void FileChooser::accept(uint64_t now) {
   }
   if (kind_ == FileChooserKind::Open) {
     if (!exists) {
-      setMessage(typed + ": File not found. Check the file name and try again.");
+      setMessage(name + ": File not found. Check the file name and try again.");
     } else if (!S_ISREG(st.st_mode)) {
-      setMessage(typed + " is not a regular file.");
+      setMessage(name + " is not a regular file.");
     } else {
       finish(FileChoice::Chosen, full);
     }
@@ -239,7 +261,7 @@ void FileChooser::accept(uint64_t now) {
   struct stat lst;
   const bool present = lstat(full.c_str(), &lst) == 0;  // a dangling link is replaced too
   if (exists && !S_ISREG(st.st_mode)) {
-    setMessage(typed + " is not a regular file.");
+    setMessage(name + " is not a regular file.");
     return;
   }
   if (present) {
@@ -253,7 +275,7 @@ void FileChooser::accept(uint64_t now) {
 void FileChooser::showQuestion(uint64_t now) {
   clearWindow(question_);
   size_t slash = pendingPath_.rfind('/');
-  const std::string shown = pendingPath_.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string shown = platform::displayFromUtf8(pendingPath_.substr(slash == std::string::npos ? 0 : slash + 1));
   bool ok = buildWindow(question_, window_.title, kReplaceQuestionWindowId, kQuestionRect, now);
   ok = ok && addIcon(question_, 5, {10, 8, 42, 40}, IMAGE_TEXTURE_TABLE, 41);
   ok = ok && addLabel(question_, 5, {50, 10, 490, 25},
@@ -264,7 +286,7 @@ void FileChooser::showQuestion(uint64_t now) {
   if (!ok || !wm_) {
     // Without the question nothing may be overwritten: stay in the chooser.
     clearWindow(question_);
-    setMessage("Cannot ask whether to replace " + shown + ".");
+    setMessage("Cannot ask whether to replace " + platform::utf8FromDisplay(shown) + ".");
     return;
   }
   asking_ = true;
@@ -326,7 +348,7 @@ bool FileChooser::handleClick(const UiHit& hit, bool doubleClick, uint64_t now) 
       if (entry.isFolder) {
         if (doubleClick) enterFolder(joinPath(folder_, entry.name));
       } else {
-        setName(entry.name);
+        setName(shownName(entry));
         if (doubleClick) accept(now);
       }
       break;
@@ -364,7 +386,7 @@ bool FileChooser::handleKey(int key, wchar_t character, bool control, bool shift
     focusWidget(CHOOSER_LIST);
     if (keyToWindow(window_, key, character, control, shift, clipboard)) {
       int row = selectedRow();
-      if (row >= 0 && !entries_[row].isFolder) setName(entries_[row].name);
+      if (row >= 0 && !entries_[row].isFolder) setName(shownName(entries_[row]));
     }
     return true;
   }
@@ -378,6 +400,14 @@ bool FileChooser::handleKey(int key, wchar_t character, bool control, bool shift
     return true;
   }
   if (focusedWidgetId(window_) != CHOOSER_NAME) focusWidget(CHOOSER_NAME);
+  // The name box holds shown bytes: a typed character the fonts can draw goes in as its byte
+  // (the euro sign and the typographic quotes too), one they cannot draw is refused; accept()
+  // turns the bytes back into UTF-8.
+  if (character >= 0x80) {
+    const int byte = platform::displayByteOf(static_cast<uint32_t>(character));
+    if (byte < 0) return false;
+    character = static_cast<wchar_t>(byte);
+  }
   return keyToWindow(window_, key, character, control, shift, clipboard);
 }
 

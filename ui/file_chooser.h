@@ -63,7 +63,8 @@ class FileChooser {
   // False when the hit was not in one of the chooser's windows.
   bool handleClick(const UiHit& hit, bool doubleClick, uint64_t now);
   // A key press while the chooser is modal: Escape cancels, Return accepts, Up and Down move
-  // through the list, anything else edits the name. True when the chooser used the key.
+  // through the list, anything else edits the name (`character` is a Unicode character, as
+  // the engine reports it). True when the chooser used the key.
   bool handleKey(int key, wchar_t character, bool control, bool shift, const char* clipboard,
                  uint64_t now);
 
@@ -97,6 +98,13 @@ class FileChooser {
   // Selects a row of the list (-1 none) as a click would; a file's name goes into the name box.
   void selectRow(int row);
   int selectedRow() const;
+
+  // Names on the disk are UTF-8; the list, the name box and the messages show them as the fonts
+  // can (platform/text_encoding.h): a character without a glyph is shown as "?".
+  static std::string shownName(const ChooserEntry& entry);
+  // The file name on the disk that the name box's text means: a listed entry whose shown name
+  // it is (so an entry shown with "?" still opens the real file), else the typed text as UTF-8.
+  std::string fileNameOf(const std::string& typed) const;
 
  private:
   bool begin(WindowManager& wm, FileChooserKind kind, const std::string& typeName,

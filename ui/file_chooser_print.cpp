@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/print_file.h"
+#include "platform/text_encoding.h"
 
 namespace topo {
 
@@ -83,7 +84,7 @@ bool PrintDialog::printView(WindowManager& wm, const print::RgbPicture& frame, u
 
 void PrintDialog::finish(PrintOutcome outcome, const std::string& message) {
   outcome_ = outcome;
-  message_ = message;
+  message_ = platform::displayFromUtf8(message);  // it may hold a path, UTF-8 as on the disk
   choosingFile_ = false;
   if (wm_ && wm_->modal() == &window_) wm_->closeModal();
   if (chooser_.isPending()) chooser_.cancel();
