@@ -272,6 +272,21 @@ std::string TestControl::chooser() const {
          " name=" + quoted(name.c_str(), name.size()) + " message=" + quoted(c.message().c_str(), c.message().size());
 }
 
+std::string TestControl::message() const {
+  const Window& w = app_.fixedWindows[WIN_MESSAGE];
+  const bool shown = app_.windowManager && app_.windowManager->modal() == &w;
+  std::string out = std::string("@message shown=") + (shown ? "1" : "0") + " title=" +
+                    quoted(w.title, sizeof w.title) + " lines=";
+  bool first = true;
+  for (const auto& wd : w.widgets)
+    if (const LabelData* l = wd->as<LabelData>()) {
+      if (!first) out += "|";
+      out += quoted(l->text, sizeof l->text);
+      first = false;
+    }
+  return out;
+}
+
 void TestControl::runCommand(const std::string& line) {
   std::istringstream in(line);
   std::string cmd;
@@ -345,6 +360,8 @@ void TestControl::runCommand(const std::string& line) {
     printf("%s\n", hooks(slot).c_str());
   } else if (cmd == "chooser") {
     printf("%s\n", chooser().c_str());
+  } else if (cmd == "message") {
+    printf("%s\n", message().c_str());
   } else if (cmd == "echo") {
     std::string rest;
     std::getline(in, rest);

@@ -58,6 +58,9 @@ class Topolumina;
 //                                  message=\"..\"": the file chooser, whether it waits for a
 //                                  choice, whether it asks to replace a file, the typed name and
 //                                  its message line
+//   message                     -> "@message shown=0|1 title=\"..\" lines=\"..\"|\"..\"": the message
+//                                  window, whether it is the modal window, its title and its
+//                                  text lines, each quoted as the shown bytes
 class TestControl {
  public:
   explicit TestControl(Topolumina& app);
@@ -78,6 +81,7 @@ class TestControl {
   std::string aim(uint32_t code, int x, int y, int radius) const;
   std::string hooks(int32_t slot) const;
   std::string chooser() const;
+  std::string message() const;
   // The screen point of a world point through the active camera; false behind it.
   bool project(const irr::core::vector3df& point, int& x, int& y) const;
   Topolumina& app_;

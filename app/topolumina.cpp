@@ -22,6 +22,7 @@
 #include "scene/terrain.h"
 #include "platform/network.h"
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
 #include "platform/ticks.h"
 #include "platform/x11_window.h"
 #include "scene/camera.h"
@@ -67,6 +68,12 @@ void Topolumina::releaseGraphics() {
 }
 
 void Topolumina::startUp(const StartOptions& options) {
+  // Paths on the command line mean what they meant in the folder the program was started in;
+  // the working folder changes below (step 11), so they are made absolute before anything else.
+  const std::string launchFolder = platform::currentFolder();
+  const std::string dataDir = platform::absolutePath(options.dataDir, launchFolder);
+  const std::string startFile = platform::absolutePath(options.file, launchFolder);
+
   // 1-2. Settings: defaults, then the file.
   ctrlDown = 0;
   settings = Settings();
@@ -127,7 +134,7 @@ void Topolumina::startUp(const StartOptions& options) {
   fileSystem = g.device->getFileSystem();
 
   // 7-8. Installation folder and resources.
-  if (!platform::readInstallPath(options.dataDir, installPath))
+  if (!platform::readInstallPath(dataDir, installPath))
     throw std::runtime_error("Error loading global Mesh");
   if (!loadResources(g, installPath)) throw std::runtime_error("Error loading global Mesh");
 
@@ -155,7 +162,7 @@ void Topolumina::startUp(const StartOptions& options) {
 
   // 13-14. The file named on the command line, or a new network diagram.
   if (!options.file.empty()) {
-    openFromCommandLine(options.file);
+    openFromCommandLine(options.file, startFile);
   } else {
     createBasicDiagram(1);
     modalState = MODAL_NEW_DIAGRAM;
@@ -192,15 +199,21 @@ void Topolumina::closeModalWindow() {
   windowManager->closeModal();
 }
 
-void Topolumina::openFromCommandLine(const std::string& arg) {
+void Topolumina::openFromCommandLine(const std::string& arg, const std::string& path) {
   auto endsWith = [&](const char* ext) {
     return arg.size() >= 5 && arg.compare(arg.size() - 4, 4, ext) == 0;
   };
-  if (endsWith(".t2d") && openDiagramFile(arg)) return;
+  const bool diagramName = endsWith(".t2d");
+  if (diagramName && openDiagramFile(path)) return;
+  // The reason is taken before the new diagram replaces the one that holds the failed stage.
+  const std::string reason = diagramName ? openFailureReason(diagram ? diagram->loadStatus : "", path)
+                                         : "Only diagrams (.t2d) are opened at start-up.";
   createBasicDiagram(1);
   modalState = MODAL_MESSAGE;
-  std::string text = "ERROR opening file " + arg;
-  showMessageBox("ERROR", text.c_str(), "OK", true);
+  // The argument is shown as the user gave it; names on the disk are UTF-8.
+  const std::string text = platform::displayFromUtf8("ERROR opening file " + arg);
+  const std::string why = platform::displayFromUtf8(reason);
+  showMessageBox2("ERROR", text.c_str(), why.c_str(), true);
 }
 
 Topolumina::~Topolumina() {

@@ -52,7 +52,8 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
 
  private:
   void startUp(const StartOptions& options);
-  void openFromCommandLine(const std::string& arg);
+  // arg as given (shown in a message), path the file it names, made absolute at start-up.
+  void openFromCommandLine(const std::string& arg, const std::string& path);
   bool handleAutoView(const irr::SEvent& event);
   bool handleModal(const irr::SEvent& event);
   bool handleDiagramMode(const irr::SEvent& event);

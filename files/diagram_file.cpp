@@ -1,6 +1,10 @@
 #include "files/diagram_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -336,6 +340,19 @@ std::string saveFailureMessage(const std::string& path, const std::string& reaso
   if (!reason.empty()) text += " " + reason;
   text += " The file that was there before is unchanged.";
   return text;
+}
+
+std::string openFailureReason(const std::string& loadStatus, const std::string& path) {
+  if (loadStatus.empty()) return kStatusUnableToOpen;
+  if (loadStatus != kStatusUnableToOpen) return loadStatus;
+  // Look again for the system's reason; a file that can be read by now gives the stage alone.
+  std::string why;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) why = std::strerror(errno);
+  else if (S_ISDIR(st.st_mode)) why = "it is a folder";
+  else if (!S_ISREG(st.st_mode)) why = "it is not a regular file";
+  else if (::access(path.c_str(), R_OK) != 0) why = std::strerror(errno);
+  return why.empty() ? loadStatus : loadStatus + " (" + why + ")";
 }
 
 bool saveDiagram(Diagram& d, const std::string& path, const DiagramFileContext& context, std::string* error) {

@@ -83,4 +83,10 @@ bool loadDiagram(Diagram& diagram, const std::string& path, const DiagramFileCon
 // The message a failed save shows, built from the reason saveDiagram gave.
 std::string saveFailureMessage(const std::string& path, const std::string& reason);
 
+// Why opening the diagram at path failed, as one line for the user: the stage that failed (the
+// loadStatus a failed loadDiagram left, for example "FILE VERSION MISMATCH"), and for a file that
+// could not be opened at all what the system says about it ("UNABLE TO OPEN FILE (No such file
+// or directory)").
+std::string openFailureReason(const std::string& loadStatus, const std::string& path);
+
 }  // namespace topo

@@ -26,6 +26,14 @@ std::string settingsFilePath();
 // Where file lists start: ~/Documents when it exists, else the home folder.
 std::string startFolder();
 
+// The process's working folder ("" when it cannot be read, for example after it was removed).
+std::string currentFolder();
+// A path given relative to `base` as one that no longer depends on the working folder: an
+// absolute path, an empty path or an empty base is returned as it is, anything else is base +
+// "/" + path. Nothing is resolved on the disk, so the kernel reads the result exactly as it
+// would have read the relative path from base.
+std::string absolutePath(const std::string& path, const std::string& base);
+
 bool isDirectory(const std::string& path);
 bool fileExists(const std::string& path);
 

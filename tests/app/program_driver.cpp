@@ -30,7 +30,8 @@ std::string makeTempFolder(const char* tag) {
   return p ? std::string(p) : std::string();
 }
 
-ProgramDriver::ProgramDriver(const std::string& home, const std::vector<std::string>& args) {
+ProgramDriver::ProgramDriver(const std::string& home, const std::vector<std::string>& args,
+                             const std::string& workingFolder) {
   int toChild[2], fromChild[2];
   if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
   pid_ = fork();
@@ -41,6 +42,7 @@ ProgramDriver::ProgramDriver(const std::string& home, const std::vector<std::str
     close(fromChild[0]);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(126);
     std::vector<std::string> all = {programPath(), "--control"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;

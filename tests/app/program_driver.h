@@ -9,7 +9,9 @@
 class ProgramDriver {
  public:
   // `home` becomes HOME and XDG_CONFIG_HOME's parent, so the program's settings stay private.
-  ProgramDriver(const std::string& home, const std::vector<std::string>& args);
+  // The program starts in `workingFolder` (the test's own when empty), as from a shell there.
+  ProgramDriver(const std::string& home, const std::vector<std::string>& args,
+                const std::string& workingFolder = "");
   ~ProgramDriver();
 
   void send(const std::string& command);

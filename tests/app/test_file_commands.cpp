@@ -194,4 +194,66 @@ TEST_F(FileCommands, SaveAsOntoAnExistingFileAsksBeforeReplacingIt) {
       << describe(changes(parseRecords(expected), opened));
 }
 
+// A name typed with "é" is saved under its UTF-8 name, and the list shows it with the fonts'
+// "é" (not as two characters of its bytes); choosing that row opens the same diagram again.
+TEST_F(FileCommands, ANameTypedWithAccentsIsSavedAsUtf8AndListedAsTyped) {
+  start();
+  if (HasFatalFailure()) return;
+  placeFromPanel(p, 30, 115, 400, 420);
+  ASSERT_TRUE(p.waitState("elements", 1));
+  const std::string before = records(p);
+
+  fileMenu(kSaveAsItem);
+  ASSERT_TRUE(p.waitState("modal", 7));
+  typeText(p, folder_ + "/caf\xE9");  // the engine reports "é" as the character 0xE9
+  nextFrame(p);
+  EXPECT_EQ(chooserField(p, "name"), "\"" + folder_ + "/caf\\xE9\"");
+  clickAt(p, kChooserAcceptX, kChooserAcceptY);
+  ASSERT_TRUE(p.waitState("modal", 0)) << chooserField(p, "message");
+  EXPECT_GT(readFile(folder_ + "/caf\xC3\xA9.t2d").size(), 0u) << "the file has its UTF-8 name";
+  EXPECT_TRUE(readFile(folder_ + "/caf\xE9.t2d").empty()) << "no Latin-1 name";
+
+  // The folder typed and entered, its list holds ".." and the one diagram.
+  fileMenu(kNewDiagramItem);
+  ASSERT_TRUE(p.waitState("modal", 4));
+  clickAt(p, 300, 285);
+  ASSERT_TRUE(p.waitState("modal", 0));
+  fileMenu(kOpenDiagramItem);
+  ASSERT_TRUE(p.waitState("modal", 5));
+  typeIntoChooser(folder_);
+  pressKey(p, 0x0D, 13);  // Return enters the folder
+  nextFrame(p);
+  EXPECT_EQ(chooserField(p, "name"), "\"\"");
+  constexpr int kSecondRowX = 162 + 40, kSecondRowY = 100 + 15 + 25 + 1 + 15 + 5;
+  clickAt(p, kSecondRowX, kSecondRowY);
+  nextFrame(p);
+  EXPECT_EQ(chooserField(p, "name"), "\"caf\\xE9.t2d\"");
+  clickAt(p, kChooserAcceptX, kChooserAcceptY);
+  ASSERT_TRUE(p.waitState("modal", 0)) << chooserField(p, "message");
+  EXPECT_TRUE(changes(parseRecords(before), parseRecords(records(p))).empty());
+}
+
+// Opening a damaged file through "Open Diagram..." leaves an empty diagram and says why.
+TEST_F(FileCommands, OpeningADamagedFileSaysWhichPartIsDamaged) {
+  start();
+  if (HasFatalFailure()) return;
+  placeFromPanel(p, 30, 115, 400, 420);
+  ASSERT_TRUE(p.waitState("elements", 1));
+  // A version-230 file with no mesh groups that ends inside its ambient colour.
+  const std::string path = folder_ + "/cut.t2d";
+  std::ofstream(path, std::ios::binary) << std::string("230\0\0\0\0\x60\0", 9);
+
+  fileMenu(kOpenDiagramItem);
+  ASSERT_TRUE(p.waitState("modal", 5));
+  typeIntoChooser(path);
+  clickAt(p, kChooserAcceptX, kChooserAcceptY);
+  ASSERT_TRUE(p.waitState("modal", 8)) << chooserField(p, "message");
+  const std::string message = p.ask("message", "@message");
+  EXPECT_NE(message.find("shown=1 title=\"ERROR LOADING FILE\""), std::string::npos) << message;
+  EXPECT_NE(message.find("lines=\"There was an error reading the selected file.\"|\"FILE CORRUPTED\""),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(p.state("elements"), 0);
+}
+
 }  // namespace

@@ -237,6 +237,8 @@ TEST(DamagedDiagramFile, FailsWithTheStatusOfItsStageAndLeavesAnEmptyDiagram) {
     Diagram d;
     EXPECT_FALSE(loadDiagram(d, path, ctx)) << c.what;
     EXPECT_EQ(d.loadStatus, c.status) << c.what;
+    // The user is told the stage, as it is.
+    EXPECT_EQ(openFailureReason(d.loadStatus, path), c.status) << c.what;
     EXPECT_FALSE(floor.present()) << c.what;
     expectEmptyAndUsable(d, library, c.what);
   }
@@ -262,13 +264,22 @@ TEST(DamagedDiagramFile, TheCasesDifferFromAGoodFileOnlyInTheirDamage) {
 
 TEST(DamagedDiagramFile, NothingToOpen) {
   testing::TempFolder dir;
-  for (const std::string& path : {dir.file("missing.t2d"), dir.path.string(), std::string()}) {
+  struct Missing {
+    std::string path;
+    const char* reason;  // what the user is told
+  };
+  for (const Missing& m : {Missing{dir.file("missing.t2d"), "UNABLE TO OPEN FILE (No such file or directory)"},
+                           {dir.path.string(), "UNABLE TO OPEN FILE (it is a folder)"},
+                           {std::string(), "UNABLE TO OPEN FILE (No such file or directory)"},
+                           {"/dev/null", "UNABLE TO OPEN FILE (it is not a regular file)"}}) {
+    const std::string& path = m.path;
     MeshGroupLibrary library;
     DiagramFileContext ctx;
     ctx.meshes = &library;
     Diagram d;
     EXPECT_FALSE(loadDiagram(d, path, ctx)) << path;
     EXPECT_EQ(d.loadStatus, "UNABLE TO OPEN FILE") << path;
+    EXPECT_EQ(openFailureReason(d.loadStatus, path), m.reason) << path;
     expectEmptyAndUsable(d, library, path.c_str());
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -39,6 +40,25 @@ TEST(Paths, UserFolderFollowsXdgConfigHomeAndIsCreated) {
   // A relative XDG_CONFIG_HOME is ignored, as the base-directory rules say.
   setenv("XDG_CONFIG_HOME", "relative", 1);
   EXPECT_EQ(platform::userFolder(), home + "/.config/topolumina");
+}
+
+TEST(Paths, RelativePathsAreTakenFromTheGivenFolder) {
+  struct Case {
+    const char* path;
+    const char* base;
+    const char* absolute;
+  };
+  for (const Case& c : {Case{"home/x.t2d", "/", "/home/x.t2d"}, {"x.t2d", "/work/a", "/work/a/x.t2d"},
+                        {"../b/x.t2d", "/work/a", "/work/a/../b/x.t2d"}, {"/abs/x.t2d", "/work", "/abs/x.t2d"},
+                        {"", "/work", ""}, {"x.t2d", "", "x.t2d"}, {"./x.t2d", "/w/", "/w/./x.t2d"}})
+    EXPECT_EQ(platform::absolutePath(c.path, c.base), c.absolute) << c.path << " in " << c.base;
+  // The folder the process runs in.
+  std::string dir = tempFolder();
+  char before[4096];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  EXPECT_EQ(platform::currentFolder(), dir);
+  ASSERT_EQ(chdir(before), 0);
 }
 
 TEST(Paths, StartFolderPrefersDocuments) {
