@@ -11,6 +11,31 @@
 
 namespace topo {
 
+namespace {
+// The open file's allowance on this thread; readers on other threads (none today) keep theirs.
+thread_local int tOpenAllowances = 0;
+thread_local uint64_t tPictureBytesLeft = 0;
+}  // namespace
+
+PictureAllowance::PictureAllowance() : outermost_(tOpenAllowances == 0) {
+  if (outermost_) tPictureBytesLeft = kMaxFilePictureBytes;
+  ++tOpenAllowances;
+}
+
+PictureAllowance::~PictureAllowance() {
+  --tOpenAllowances;
+  if (outermost_) tPictureBytesLeft = 0;
+}
+
+uint64_t PictureAllowance::left() { return tOpenAllowances > 0 ? tPictureBytesLeft : kMaxFilePictureBytes; }
+
+bool PictureAllowance::take(uint64_t bytes) {
+  if (tOpenAllowances == 0) return bytes <= kMaxImageBytes;
+  if (bytes > tPictureBytesLeft) return false;
+  tPictureBytesLeft -= bytes;
+  return true;
+}
+
 uint32_t bytesPerPixel(int32_t format) {
   static const uint32_t sizes[10] = {2, 2, 3, 4, 2, 4, 8, 4, 8, 16};
   return format >= 0 && format < 10 ? sizes[format] : 0;
@@ -103,6 +128,7 @@ bool readImageRecord(ByteReader& in, ImageData& image) {
     if (!in.i32(read.format) || !in.i32(byteSize) || !in.i32(packedSize)) return false;
     if (byteSize < 0 || packedSize < 0 || !in.canHold(static_cast<uint64_t>(packedSize), 1)) return false;
     if (static_cast<uint64_t>(byteSize) > kMaxImageBytes) return false;
+    if (!PictureAllowance::take(static_cast<uint64_t>(byteSize))) return false;
     const uint8_t* packed = in.current();
     if (!in.skip(static_cast<size_t>(packedSize))) return false;
     if (!inflatePixels(packed, static_cast<size_t>(packedSize), static_cast<size_t>(byteSize), read.pixels))
@@ -112,6 +138,7 @@ bool readImageRecord(ByteReader& in, ImageData& image) {
     if (!in.i32(byteSize)) return false;
     if (byteSize < 0 || !in.canHold(static_cast<uint64_t>(byteSize), 1)) return false;
     if (static_cast<uint64_t>(byteSize) > kMaxImageBytes) return false;
+    if (!PictureAllowance::take(static_cast<uint64_t>(byteSize))) return false;
     read.pixels.resize(static_cast<size_t>(byteSize));
     if (!in.bytes(read.pixels.data(), read.pixels.size())) return false;
   }

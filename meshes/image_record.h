@@ -22,6 +22,31 @@ constexpr size_t kDeflateMaxRatio = 1032;
 // Larger pictures than this are refused when read: no texture of the program comes near it,
 // and a hostile size must not turn into a huge allocation.
 constexpr uint64_t kMaxImageBytes = 256ull * 1024 * 1024;
+// All the decoded pictures of one file together (icons, group textures, the floor picture,
+// elevation pictures): a real diagram's take a few MiB. Without a total, a file of a few
+// hundred KB holding several pictures of zeros made the reader hold half a GiB and more.
+constexpr uint64_t kMaxFilePictureBytes = 256ull * 1024 * 1024;
+
+// The allowance of decoded picture bytes of the file being read on this thread. A reader of a
+// whole file opens one for the length of the read; a reader of a part of a file (a diagram's
+// mesh group) opens one too, which joins the file's when that is open already. Every image
+// record read while it is open draws its decoded size from it, before anything is allocated.
+// A record read with none open is held to the one-picture limit only.
+class PictureAllowance {
+ public:
+  PictureAllowance();
+  ~PictureAllowance();
+  PictureAllowance(const PictureAllowance&) = delete;
+  PictureAllowance& operator=(const PictureAllowance&) = delete;
+
+  // Bytes still allowed to the file being read (kMaxFilePictureBytes when nothing is open).
+  static uint64_t left();
+  // Draws `bytes` from the open allowance; false, leaving it as it was, when it has not enough.
+  static bool take(uint64_t bytes);
+
+ private:
+  bool outermost_;
+};
 
 struct ImageData {
   int32_t width = 0;
@@ -46,8 +71,8 @@ bool inflatePixels(const uint8_t* data, size_t size, size_t expectedSize, std::v
 
 // Writes the compressed body, or the raw body when compression fails.
 void writeImageRecord(ByteWriter& out, const ImageData& image);
-// Reads either body. A short read, a size that does not match the dimensions, an inflate error
-// or a size mismatch fails and leaves `image` empty.
+// Reads either body. A short read, a size that does not match the dimensions, an inflate error,
+// a size mismatch or a picture beyond the open PictureAllowance fails and leaves `image` empty.
 bool readImageRecord(ByteReader& in, ImageData& image);
 
 // "_kjashdajkrr%i" with the context's counter, which then advances.

@@ -159,6 +159,7 @@ void writeMeshGroupDocument(const MeshGroupDocument& document, ByteWriter& out) 
 
 bool readMeshGroupDocument(MeshGroupDocument& document, ByteReader& in) {
   document.clear();
+  PictureAllowance pictures;  // the textures of one file share one allowance
   char version[3];
   if (!in.bytes(version, 3)) return false;
   bool version200 = std::memcmp(version, "200", 3) == 0;

@@ -153,6 +153,8 @@ bool writeMeshGroup(ByteWriter& out, const MeshGroup& group) {
 
 bool readMeshGroup(ByteReader& in, MeshGroup& group, int version) {
   group.clear();
+  // Icons and textures draw on the diagram's allowance when a diagram is being read.
+  PictureAllowance pictures;
   int32_t meshCount = 0;
   if (!in.fixedText(group.name, 128) || !in.i32(meshCount)) return false;
   if (meshCount < 0 || !in.canHold(static_cast<uint64_t>(meshCount), kMinStoredMeshBytes)) return false;

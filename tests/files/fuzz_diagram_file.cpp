@@ -1,5 +1,6 @@
 // libFuzzer target: the whole diagram file reader. Whatever it accepts must keep the diagram's
-// rules, and must write out as a file that reads back.
+// rules, and must write out as a file that reads back. Seeds: tests/files/data/t2d_seeds, e.g.
+//   files_fuzz_diagram_file scratch/ tests/files/data/t2d_seeds
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "model/diagram.h"
 #include "model/invariants.h"
 #include "platform/bytes.h"
+#include "tests/meshes/fuzz_input_size.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   topo::MeshGroupLibrary library;
