@@ -328,6 +328,8 @@ bool writeDiagram(ByteWriter& out, Diagram& d, const DiagramFileContext& context
 }
 
 bool readDiagram(ByteReader& in, Diagram& d, const DiagramFileContext& context) {
+  // The file's pictures (mesh groups, floor, elevations) share one allowance of decoded bytes.
+  PictureAllowance pictures;
   try {
     return readDiagramBody(in, d, context);
   } catch (const std::bad_alloc&) {
