@@ -119,7 +119,10 @@ bool diagramModeEvent(AppState& app, EditorHost& host, const irr::SEvent& event)
       leftButtonDown(app, host, m.X, m.Y, m.Control || app.ctrlDown);
       return false;
     }
-    case irr::EMIE_LMOUSE_LEFT_UP: leftButtonUp(app, host, m.X, m.Y); return false;
+    case irr::EMIE_LMOUSE_LEFT_UP:
+      wm.routeRelease();  // window buttons show pressed only while the button is held
+      leftButtonUp(app, host, m.X, m.Y);
+      return false;
     case irr::EMIE_RMOUSE_PRESSED_DOWN: {
       UiHit hit;
       if (wm.routeClick(app.graphics.get(), m.X, m.Y, now, hit)) return false;

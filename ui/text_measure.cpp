@@ -30,6 +30,25 @@ int textWidth(irr::gui::IGUIFont* font, const char* text, size_t n) {
   return static_cast<int>(font->getDimension(buffer).Width);
 }
 
+std::string fitText(irr::gui::IGUIFont* font, const char* text, int maxWidth) {
+  if (!text) return std::string();
+  const size_t len = std::strlen(text);
+  if (textWidth(font, text, len) <= maxWidth) return text;
+  // Grow the start until the next character would not fit with the dots; names are short, so
+  // this measures a few short strings.
+  std::string best;
+  std::string candidate;
+  for (size_t n = 0; n < len; ++n) {
+    size_t keep = n;
+    while (keep > 0 && text[keep - 1] == ' ') --keep;
+    candidate.assign(text, keep);
+    candidate += "..";
+    if (textWidth(font, candidate.c_str(), candidate.size()) > maxWidth) break;
+    best = candidate;
+  }
+  return best;
+}
+
 int lineHeight(irr::gui::IGUIFont* font) {
   if (!font) return 14;
   int h = static_cast<int>(font->getDimension(L"A").Height);

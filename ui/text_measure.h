@@ -2,6 +2,7 @@
 #include <irrlicht.h>
 
 #include <cstddef>
+#include <string>
 
 // Font look-up and text measuring shared by the widgets' click handling and drawing.
 namespace topo {
@@ -17,6 +18,10 @@ irr::gui::IGUIFont* toolkitFont(const GraphicsContext* ctx, int index);
 int textWidth(irr::gui::IGUIFont* font, const char* text, size_t n);
 // Height of the letter "A" (the line height of text areas); 14 without a font.
 int lineHeight(irr::gui::IGUIFont* font);
+
+// The text as it fits in maxWidth pixels: whole when it fits, else its longest start that fits
+// followed by "..", with the spaces before the dots dropped ("" when not even ".." fits).
+std::string fitText(irr::gui::IGUIFont* font, const char* text, int maxWidth);
 
 // Copies n characters of text into a wide buffer of `capacity` characters (cut to fit).
 void widenText(const char* text, size_t n, wchar_t* out, size_t capacity);

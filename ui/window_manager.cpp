@@ -468,6 +468,19 @@ bool WindowManager::meshPanelClick(int x, int y, uint64_t now, UiHit& hit) {
   return false;
 }
 
+bool WindowManager::windowsClick(const GraphicsContext* ctx, int x, int y, UiHit& hit) {
+  for (int s = 0; s < kMaxOpenWindows; ++s) {
+    Window* w = slots_[s];
+    if (!w) continue;
+    int code = 0;
+    if (!clickWindow(*w, x, y, ctx, code)) continue;
+    bringToFront(s);
+    hit = {code, w->id, w};
+    return true;
+  }
+  return false;
+}
+
 bool WindowManager::routeClick(const GraphicsContext* ctx, int x, int y, uint64_t now, UiHit& hit) {
   hit = UiHit{};
   // 1. What was open before this click, then everything transient is closed.
@@ -544,19 +557,11 @@ bool WindowManager::routeClick(const GraphicsContext* ctx, int x, int y, uint64_
   }
 
   if (y > kToolbarBottom) {
-    // 7. The mesh panel.
-    if (meshPanel.visible && meshPanelClick(x, y, now, hit)) return true;
-    // 8. The open windows, front to back.
-    for (int s = 0; s < kMaxOpenWindows; ++s) {
-      Window* w = slots_[s];
-      if (!w) continue;
-      int code = 0;
-      if (!clickWindow(*w, x, y, ctx, code)) continue;
-      bringToFront(s);
-      hit = {code, w->id, w};
-      return true;
-    }
-    return false;
+    // 7. The open windows, front to back. They are drawn over the mesh panel, so a window
+    // lying over the panel takes the click the user aimed at it before the panel does.
+    if (windowsClick(ctx, x, y, hit)) return true;
+    // 8. The mesh panel, where no window covers it.
+    return meshPanel.visible && meshPanelClick(x, y, now, hit);
   }
 
   // 9. The toolbar.
@@ -580,8 +585,31 @@ bool WindowManager::routeClick(const GraphicsContext* ctx, int x, int y, uint64_
   return true;
 }
 
+namespace {
+// A pressed button whose rectangle the pointer has left shows raised again.
+void releaseButtonsAwayFrom(Window& w, int x, int y) {
+  for (auto& wd : w.widgets) {
+    auto* b = wd->as<ButtonData>();
+    if (!b || !b->pressed) continue;
+    int rx = x - w.left, ry = y - w.top - kTitleBarHeight;
+    if (rx < wd->left || rx > wd->right || ry < wd->top || ry > wd->bottom) b->pressed = 0;
+  }
+}
+}  // namespace
+
+void WindowManager::routeRelease() {
+  for (Window* w : slots_)
+    if (w) releaseButtons(*w);
+  if (modal_) releaseButtons(*modal_);
+}
+
 bool WindowManager::routeMove(int x, int y, uint64_t now) {
-  if (modal_) return true;
+  for (Window* w : slots_)
+    if (w) releaseButtonsAwayFrom(*w, x, y);
+  if (modal_) {
+    releaseButtonsAwayFrom(*modal_, x, y);
+    return true;
+  }
   hoveredMenu = -1;
   hoveredItem = -1;
   if (y <= kMenuBarHeight) {

@@ -181,6 +181,9 @@ class WindowManager {
   // ---- input ----
   bool routeClick(const GraphicsContext* ctx, int x, int y, uint64_t now, UiHit& hit);
   bool routeMove(int x, int y, uint64_t now);
+  // The left mouse button went up: every pressed button of the open windows and the modal
+  // window is released, so a button shows pressed only while the mouse button is held on it.
+  void routeRelease();
   // Keys go to the modal window, else to the window in slot 0. ctx gives the clipboard for
   // Control+V (null: nothing is pasted). True (hit code 5, the window id) when a widget used it.
   bool routeKey(const GraphicsContext* ctx, int key, wchar_t character, bool control, bool shift,
@@ -220,6 +223,7 @@ class WindowManager {
   void setDescription(int mode, const char* name, const char* line2, const char* line3,
                       uint8_t state, int screenX, int screenY, uint64_t showTime);
   bool meshPanelClick(int x, int y, uint64_t now, UiHit& hit);
+  bool windowsClick(const GraphicsContext* ctx, int x, int y, UiHit& hit);
   int meshPanelHeight() const;
   void bringToFront(int slot);
 

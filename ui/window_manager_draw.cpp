@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "model/graphics_context.h"
 #include "ui/draw_2d.h"
@@ -27,6 +28,9 @@ float progress(uint64_t now, uint64_t since, uint64_t duration) {
 const SColor kBarTop(0x80, 0x64, 0x96, 0xFA);     // 0x806496FA
 const SColor kBarBottom(0x80, 0x32, 0x4B, 0x7D);  // 0x80324B7D
 const SColor kBarShadow(0x40, 0, 0, 0);
+// Mesh names under the panel's icons: cells are 47 pixels apart, and a name keeps 6 pixels
+// clear of its neighbours.
+constexpr int kMeshNameWidth = 41;
 
 // A white name box (alpha 224) that widens over 200 ms to 80 pixels, black built-in font.
 void tooltip(GraphicsContext& ctx, const char* name, int x, int y1, int y2, uint64_t now, uint64_t since) {
@@ -68,7 +72,8 @@ void WindowManagerDraw::meshPanel(WindowManager& m, GraphicsContext& ctx, uint64
     SColor rowColor = g == e ? rgb(0x6496FA, 160) : rgb(0xFFFFFF, 0);
     if (g == e) draw::fill(d, 10 + dx, y, 200 + dx, y + 15, rowColor);
     recti clip(10 + dx, y, 200 + dx, y + 15);
-    draw::text(ctx, FONT_SEGOE, groups[g].name.c_str(), 15 + dx, y, 200 + dx, y + 15,
+    const std::string groupName = fitText(toolkitFont(&ctx, FONT_SEGOE), groups[g].name.c_str(), 183);
+    draw::text(ctx, FONT_SEGOE, groupName.c_str(), 15 + dx, y, 200 + dx, y + 15,
                rgb(g == e ? 0xFFFFFF : 0x000000), false, true, &clip);
     int rowTop = y;
     y += 15;
@@ -76,14 +81,19 @@ void WindowManagerDraw::meshPanel(WindowManager& m, GraphicsContext& ctx, uint64
     recti area(10 + dx, rowTop + 15, 200 + dx, rowTop + 15 + expandHeight);
     const auto& meshes = groups[g].meshes;
     int first = p.page * kMeshesPerPage;
+    irr::gui::IGUIFont* nameFont = toolkitFont(&ctx, FONT_SMALL);
     for (int j = 0; j < kMeshesPerPage && first + j < static_cast<int>(meshes.size()); ++j) {
       int col = j % 4, row = j / 4;
       int x1 = 15 + 47 * col + dx, y1 = rowTop + 25 + 50 * row;
       draw::image(d, meshes[first + j].icon, x1, y1, x1 + 32, y1 + 32, SColor(255, 255, 255, 255), &area);
-      recti nameClip(x1, y1 + 32, x1 + 46, y1 + 44);
+      // Each name is centred under its icon and cut to its own cell, with a gap to the next
+      // name, so that neighbouring names never run into each other.
+      const int nameLeft = x1 + 16 - kMeshNameWidth / 2, nameRight = nameLeft + kMeshNameWidth;
+      const std::string name = fitText(nameFont, meshes[first + j].name.c_str(), kMeshNameWidth);
+      recti nameClip(nameLeft, y1 + 32, nameRight, y1 + 45);
       nameClip.clipAgainst(area);
-      draw::text(ctx, FONT_SMALL, meshes[first + j].name.c_str(), x1, y1 + 32, x1 + 46, y1 + 44,
-                 rgb(0x000000), false, false, &nameClip);
+      draw::text(ctx, FONT_SMALL, name.c_str(), nameLeft, y1 + 33, nameRight, y1 + 45, rgb(0x000000), true,
+                 false, &nameClip);
     }
     if (open >= 1.0f) {
       int cy = rowTop + 400;
@@ -195,8 +205,10 @@ void WindowManagerDraw::toolbar(WindowManager& m, GraphicsContext& ctx, uint64_t
       int y = 44 + 19 * m.hoveredOption;
       tooltip(ctx, g.options[m.hoveredOption].name, x + 20, y + 2, y + 16, now, m.hoveredOptionTime + 500);
     }
-  } else if (m.hoveredGroup >= 0 && m.hoveredGroup < m.toolbarCount &&
-             now >= m.hoveredGroupTime + 500) {
+  }
+  // The hovered group's name, also for a group whose options hovering has unrolled: its box
+  // lies right of the group, beside the list.
+  if (m.hoveredGroup >= 0 && m.hoveredGroup < m.toolbarCount && now >= m.hoveredGroupTime + 500) {
     const int gi = m.hoveredGroup;
     tooltip(ctx, m.toolbar[gi].name, 24 * gi + 28, 35, 49, now, m.hoveredGroupTime + 500);
   }

@@ -171,6 +171,74 @@ TEST_F(Pictures, PressedButtonSwapsItsBevels) {
   frame(10000);
   expectNear(700, 275, {128, 128, 128}, 10, "the pressed button's grey top edge");
   expectNear(700, 294, {255, 255, 255}, 10, "the pressed button's white bottom edge");
+  // The mouse button goes up: the button is drawn raised again, the window still open.
+  m.routeRelease();
+  frame(10100);
+  expectNear(700, 275, {255, 255, 255}, 10, "the released button's white top edge");
+  expectNear(700, 294, {128, 128, 128}, 10, "the released button's grey bottom edge");
+}
+
+// Hovering a toolbar group shows its name in a white box right of it half a second later, for
+// groups whose hovering unrolls their options as much as for single ones.
+TEST_F(Pictures, HoveredToolbarGroupsShowTheirNames) {
+  struct Case {
+    int group;
+    bool unrolls;
+  } cases[] = {{0, true} /* Move */, {3, true} /* Connector */, {11, true} /* Group */, {5, false} /* Select */};
+  uint64_t t = 20000;
+  for (const Case& c : cases) {
+    const int x = 24 * c.group + 28;
+    m.routeMove(600, 300, t);  // away from the toolbar first
+    m.routeMove(24 * c.group + 15, 33, t += 10);
+    EXPECT_EQ(m.unrolledGroup, c.unrolls ? c.group : -1) << m.toolbar[c.group].name;
+    frame(t += 800);
+    // The box's top row is clear of the letters: white at alpha 224 over the toolbar.
+    Pixel box = at(x + 77, 36);
+    EXPECT_TRUE(box.r > 225 && box.g > 225 && box.b > 225)
+        << m.toolbar[c.group].name << ": no name box, " << box.r << "," << box.g << "," << box.b;
+    int letters = 0;
+    for (int y = 35; y < 49; ++y)
+      for (int px = x; px < x + 80; ++px) {
+        Pixel p = at(px, y);
+        letters += p.r < 80 && p.g < 80 && p.b < 80;
+      }
+    EXPECT_GT(letters, 10) << m.toolbar[c.group].name << ": the name in black";
+  }
+}
+
+// The names under the mesh panel's icons are cut to their cells: a clear gap separates
+// neighbours however long the names are.
+TEST_F(Pictures, MeshPanelNamesStayInTheirCells) {
+  CatalogGroup group;
+  group.name = "L3 Devices";
+  for (const char* name : {"Core Router", "L3 Switch", "Load Balancer", "Wireless Router", "Firewall",
+                           "Access Point", "VPN Concentrator", "Router"})
+    group.meshes.push_back({name, nullptr});
+  m.meshCatalog.groups.push_back(group);
+  UiHit hit;
+  ASSERT_TRUE(m.routeClick(&ctx, 50, 56 + 3, 30000, hit));
+  ASSERT_EQ(m.meshPanel.expandedGroup, 0);
+  frame(31000);
+  auto dark = [&](int x, int y) {
+    Pixel p = at(x, y);
+    return p.r < 120 && p.g < 120 && p.b < 120;
+  };
+  for (int row = 0; row < 2; ++row) {
+    const int y1 = 56 + 25 + 50 * row;
+    for (int col = 0; col < 4; ++col) {
+      const int x1 = 15 + 47 * col;
+      int inCell = 0;
+      for (int y = y1 + 32; y < y1 + 46; ++y)
+        for (int x = x1 + 16 - 20; x < x1 + 16 + 21; ++x) inCell += dark(x, y);
+      EXPECT_GT(inCell, 10) << "the name of mesh " << row * 4 + col << " is drawn";
+      if (col == 3) continue;
+      int inGap = 0;
+      for (int y = y1 + 32; y < y1 + 46; ++y)
+        for (int x = x1 + 37; x < x1 + 43; ++x) inGap += dark(x, y);
+      EXPECT_EQ(inGap, 0) << "text between the names of meshes " << row * 4 + col << " and "
+                          << row * 4 + col + 1;
+    }
+  }
 }
 
 TEST_F(Pictures, FadeInAndInactiveWindows) {

@@ -125,7 +125,7 @@ TEST_F(NullDriver, EveryWidgetKindAndEveryPartOfTheInterfaceDraws) {
   m.setCursorIcon(IMAGE_TEXTURE_TABLE, TEXTURE_MOVE);
   m.startRubberBand(600, 600);
   UiHit hit;
-  m.routeClick(&ctx, 50, 56 + 5, 1000, hit);  // expand the mesh group
+  m.routeClick(&ctx, 20, 56 + 5, 1000, hit);  // expand the mesh group, left of the windows
   for (uint64_t now : {1000u, 1150u, 1300u, 1700u, 2500u}) {
     for (int mode = OVERLAY_POSITION; mode <= OVERLAY_MONITOR; ++mode) {
       m.overlay.mode = mode;

@@ -7,7 +7,7 @@
 #include "ui/window_manager.h"
 
 // routeClick's rules in their order: modal window, menu bar, open menu, pop-up, unrolled option
-// list, mesh panel, windows front to back, toolbar. Coordinates are the screen layout's.
+// list, windows front to back, mesh panel, toolbar. Coordinates are the screen layout's.
 namespace topo {
 namespace {
 
@@ -223,18 +223,50 @@ TEST_F(Routing, MeshPanelRowsIconsPagesAndDelete) {
   EXPECT_EQ(m.meshPanel.expandedGroup, -1);
 }
 
-TEST_F(Routing, MeshPanelAreaIsTakenAndComesBeforeWindows) {
+TEST_F(Routing, MeshPanelAreaIsTakenWhereNoWindowCoversIt) {
   Window w;
-  buildWindow(w, "Over", 200, {0, 50, 400, 600}, 0);
+  buildWindow(w, "Beside", 200, {201, 50, 600, 600}, 0);
   m.openWindow(w, 0);
   expect(click(150, 56 + 30 + 5), HIT_MESH_PANEL, -1);  // expands group 2
   ASSERT_EQ(m.meshPanel.expandedGroup, 2);
   expect(click(195, 56 + 45 + 5), HIT_MESH_PANEL, -1) << "inside the expanded group, on no icon";
   expect(click(201, 80), HIT_WINDOW, 200) << "right of the panel";
-  expect(click(150, 56 + 45 + 400 + 1), HIT_WINDOW, 200) << "below the list's height";
+  bool taken = true;
+  click(150, 56 + 45 + 400 + 1, &taken);
+  EXPECT_FALSE(taken) << "below the list's height";
   click(150, 56 + 30 + 5);
   m.setMeshPanelVisible(false, now);
-  expect(click(150, 56 + 30 + 5), HIT_WINDOW, 200) << "a hidden panel takes nothing";
+  click(150, 56 + 30 + 5, &taken);
+  EXPECT_FALSE(taken) << "a hidden panel takes nothing";
+}
+
+// A window drawn over the panel (the lighting window's first check box lies over an unrolled
+// group) takes the clicks the user aims at it; the panel keeps the parts no window covers.
+TEST_F(Routing, WindowsOverTheMeshPanelTakeClicksBeforeIt) {
+  Window lighting;
+  buildWindow(lighting, "Lighting", 119, {120, 140, 940, 600}, 0);
+  addCheckBox(lighting, 20, {60, 105, 210, 120}, 0, "Light1");
+  m.openWindow(lighting, 0);
+  click(50, 56 + 15 + 3);  // unrolls group 1 (30 meshes) under the window's left part
+  ASSERT_EQ(m.meshPanel.expandedGroup, 1);
+  const int rowTop = 56 + 15;
+  struct Case {
+    int x, y, code, id;
+    const char* what;
+  } cases[] = {
+      {185, 140 + 15 + 105 + 5, HIT_WINDOW, 119, "the Light1 check box over the panel"},
+      {125, 145, HIT_TITLE_BAR, 119, "the window's title bar over the panel"},
+      {130, 400, HIT_WINDOW, 119, "the window's content over one of the panel's icons"},
+      {15 + 47 * 2, rowTop + 25, HIT_MESH_PANEL, 65536 + 2, "an icon left of the window"},
+      {50, rowTop + 2, HIT_MESH_PANEL, -1, "the expanded group's row (collapses it)"},
+  };
+  for (const Case& c : cases) expect(click(c.x, c.y), c.code, c.id) << c.what;
+  EXPECT_EQ(m.meshPanel.expandedGroup, -1);
+  widgetDataAs<CheckBoxData>(lighting, 20)->state = 0;
+  click(50, 56 + 15 + 3);
+  click(185, 140 + 15 + 105 + 5);
+  EXPECT_EQ(widgetDataAs<CheckBoxData>(lighting, 20)->state, 1) << "the click reached the check box";
+  EXPECT_EQ(m.meshPanel.expandedGroup, 1) << "and left the panel as it was";
 }
 
 TEST_F(Routing, WindowsFrontToBackAndTheClickedOneComesForward) {
@@ -257,6 +289,40 @@ TEST_F(Routing, WindowsFrontToBackAndTheClickedOneComesForward) {
   bool taken = true;
   click(250, 600, &taken);
   EXPECT_FALSE(taken) << "a click on nothing is left to the scene";
+}
+
+// A button is pressed by the click and raised again when the mouse button goes up or the
+// pointer leaves it while the button is held; in open windows and in the modal window alike.
+TEST_F(Routing, ButtonsShowPressedOnlyWhileTheMouseButtonIsHeldOnThem) {
+  Window camera, message;
+  buildWindow(camera, "Camera Settings", 107, {500, 200, 800, 430}, 0);
+  addButton(camera, 12, {125, 185, 175, 205}, "APPLY", "Apply");
+  buildWindow(message, "Info", 112, {200, 140, 800, 260}, 0);
+  addButton(message, 10, {270, 65, 330, 85}, "OK", "OK");
+  auto pressed = [](Window& w, uint16_t id) { return widgetDataAs<ButtonData>(w, id)->pressed; };
+  const int ax = 500 + 150, ay = 200 + 15 + 195;  // the middle of "Apply"
+  m.openWindow(camera, 0);
+
+  expect(click(ax, ay), HIT_WINDOW, 107);
+  EXPECT_EQ(pressed(camera, 12), 1) << "pressed while held";
+  m.routeMove(ax + 20, ay + 5, now);
+  EXPECT_EQ(pressed(camera, 12), 1) << "still on the button";
+  m.routeRelease();
+  EXPECT_EQ(pressed(camera, 12), 0) << "the mouse button went up";
+  EXPECT_EQ(focusedWidgetId(camera), 12) << "the owner still learns what was clicked";
+
+  click(ax, ay);
+  m.routeMove(ax, ay + 30, now);
+  EXPECT_EQ(pressed(camera, 12), 0) << "the pointer left the held button";
+
+  m.showModal(&message);
+  click(200 + 300, 140 + 15 + 75);
+  EXPECT_EQ(pressed(message, 10), 1);
+  m.routeMove(200 + 300, 140 + 15 + 80, now);
+  EXPECT_EQ(pressed(message, 10), 1);
+  m.routeRelease();
+  EXPECT_EQ(pressed(message, 10), 0) << "the modal window's button too";
+  m.closeModal();
 }
 
 TEST_F(Routing, ToolbarGroupsAndTheRestOfTheStrip) {
