@@ -1,6 +1,8 @@
 #include "meshes/mesh_icon.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "meshes/mesh_group.h"
 #include "model/graphics_context.h"
@@ -20,6 +22,39 @@ ImageData plainIcon() {
     icon.pixels[i + 3] = 0;    // alpha
   }
   return icon;
+}
+
+namespace {
+
+bool isClear(const uint8_t* p) { return p[3] == 0 && p[0] == 128 && p[1] == 128 && p[2] == 128; }
+
+}  // namespace
+
+void outlineIcon(ImageData& icon) {
+  if (icon.format != irr::video::ECF_A8R8G8B8 || !isValidImage(icon)) return;
+  const int w = icon.width, h = icon.height;
+  std::vector<uint8_t> shape(static_cast<size_t>(w) * h);
+  for (int i = 0; i < w * h; ++i) shape[i] = isClear(&icon.pixels[static_cast<size_t>(i) * 4]) ? 0 : 1;
+  // The rim: dark slate, nearly opaque next to the shape, half as strong one pixel further out.
+  const uint8_t rimBlue = 64, rimGreen = 44, rimRed = 40;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (shape[static_cast<size_t>(y) * w + x]) continue;
+      int nearest = 3;
+      for (int dy = -2; dy <= 2 && nearest > 1; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+          if (std::abs(dx) == 2 && std::abs(dy) == 2) continue;  // a round rim, not a square one
+          int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h || !shape[static_cast<size_t>(ny) * w + nx]) continue;
+          nearest = std::min(nearest, std::max(std::abs(dx), std::abs(dy)));
+        }
+      if (nearest > 2) continue;
+      uint8_t* p = &icon.pixels[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = rimBlue;
+      p[1] = rimGreen;
+      p[2] = rimRed;
+      p[3] = nearest == 1 ? 220 : 110;
+    }
 }
 
 irr::video::ITexture* renderMeshIcon(GraphicsContext& context, irr::scene::IMesh* mesh,
@@ -83,8 +118,17 @@ irr::video::ITexture* renderMeshIcon(GraphicsContext& context, irr::scene::IMesh
   if (ownCamera) camera->remove();
   smgr->setActiveCamera(context.camera ? context.camera : previous);
 
-  if (!imageFromTexture(target, pixels)) pixels = plainIcon();
-  return target;
+  if (!imageFromTexture(target, pixels)) {
+    pixels = plainIcon();
+    return target;
+  }
+  // The rim is added to the pixels, and the icon becomes a plain texture made from them under
+  // the render target's name: pixels written back into a render target would be turned upside
+  // down on the way.
+  outlineIcon(pixels);
+  const irr::io::path name = target->getName().getPath();
+  driver->removeTexture(target);
+  return textureFromImage(driver, pixels, name.c_str());
 }
 
 }  // namespace topo

@@ -41,12 +41,43 @@ GlEngine& sharedEngine() {
   return engine;
 }
 
+bool isClearPixel(const uint8_t* p) { return p[3] == 0 && p[0] == 128 && p[1] == 128 && p[2] == 128; }
+
 // Counts pixels that differ from the clear colour of icons (grey 128 with alpha 0).
 int drawnPixels(const ImageData& icon) {
   int n = 0;
-  for (size_t i = 0; i + 3 < icon.pixels.size(); i += 4)
-    if (icon.pixels[i + 3] != 0 || icon.pixels[i] != 128 || icon.pixels[i + 1] != 128 || icon.pixels[i + 2] != 128) ++n;
+  for (size_t i = 0; i + 3 < icon.pixels.size(); i += 4) n += !isClearPixel(&icon.pixels[i]);
   return n;
+}
+
+// Pixels of the shape's edge that the background would show through: a drawn pixel beside a
+// clear one. With the rim, none is left (the rim's outer ring borders the clear pixels and is
+// itself dark).
+int paleEdgePixels(const ImageData& icon) {
+  int n = 0;
+  auto px = [&](int x, int y) { return &icon.pixels[(static_cast<size_t>(y) * icon.width + x) * 4]; };
+  for (int y = 0; y < icon.height; ++y)
+    for (int x = 0; x < icon.width; ++x) {
+      const uint8_t* p = px(x, y);
+      if (isClearPixel(p)) continue;
+      bool besideClear = false;
+      for (int d = 0; d < 4; ++d) {
+        int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
+        if (nx >= 0 && ny >= 0 && nx < icon.width && ny < icon.height && isClearPixel(px(nx, ny))) besideClear = true;
+      }
+      // Dark and at least half opaque, in blue-green-red-alpha order.
+      if (besideClear && !(p[3] >= 100 && p[0] < 90 && p[1] < 90 && p[2] < 90)) ++n;
+    }
+  return n;
+}
+
+ImageData clearIcon(int size) {
+  ImageData icon;
+  icon.width = icon.height = size;
+  icon.format = irr::video::ECF_A8R8G8B8;
+  icon.pixels.assign(static_cast<size_t>(size) * size * 4, 128);
+  for (size_t i = 3; i < icon.pixels.size(); i += 4) icon.pixels[i] = 0;
+  return icon;
 }
 
 }  // namespace
@@ -85,10 +116,15 @@ TEST(MeshIcons, EveryShippedMeshGetsARecognisableIcon) {
     for (size_t m = 0; m < group.meshes.size(); ++m) {
       const Mesh& mesh = *group.meshes[m];
       ASSERT_NE(mesh.icon, nullptr);
-      EXPECT_TRUE(mesh.icon->isRenderTarget()) << group.name << " / " << mesh.name;
       EXPECT_EQ(mesh.icon->getName().getPath().subString(0, 12), "_kjashdajkrr");
       // The shape is drawn into its icon (long thin shapes such as a cable cover little of it).
       EXPECT_GT(drawnPixels(mesh.iconImage), 32) << group.name << " / " << mesh.name;
+      // Its edge is dark all round, so white shapes show on the pale panel.
+      EXPECT_EQ(paleEdgePixels(mesh.iconImage), 0) << group.name << " / " << mesh.name;
+      // The texture shows exactly the stored pixels, the right way up.
+      ImageData shown;
+      ASSERT_TRUE(imageFromTexture(mesh.icon, shown));
+      EXPECT_TRUE(shown.pixels == mesh.iconImage.pixels) << group.name << " / " << mesh.name;
       if (static_cast<int>(m) < columns) place(mesh, row, static_cast<int>(m));
     }
   };
@@ -97,6 +133,45 @@ TEST(MeshIcons, EveryShippedMeshGetsARecognisableIcon) {
   for (int g = 0; g < library.groupCount(); ++g) check(*library.group(g), g + 2);
   driver->writeImageToFile(sheet, (std::string(TOPO_BINARY_DIR) + "/meshes_icons.png").c_str());
   sheet->drop();
+}
+
+// The rim on a small shape: two rings fading outwards, round corners, the shape untouched.
+TEST(MeshIcons, OutlineRingsTheShape) {
+  ImageData icon = clearIcon(9);
+  auto px = [&](int x, int y) { return &icon.pixels[(static_cast<size_t>(y) * 9 + x) * 4]; };
+  for (int y = 3; y <= 5; ++y)
+    for (int x = 3; x <= 5; ++x) {
+      uint8_t* p = px(x, y);
+      p[0] = p[1] = p[2] = p[3] = 255;  // a white 3 x 3 square
+    }
+  outlineIcon(icon);
+  struct Case {
+    int x, y, alpha;
+    const char* what;
+  } cases[] = {
+      {4, 4, 255, "the shape"},          {2, 4, 220, "beside the shape"},
+      {2, 2, 220, "its corner"},         {1, 4, 110, "two pixels out"},
+      {1, 2, 110, "two out, one along"}, {1, 1, 0, "the rounded corner"},
+      {0, 4, 0, "three pixels out"},
+  };
+  for (const Case& c : cases) {
+    const uint8_t* p = px(c.x, c.y);
+    EXPECT_EQ(p[3], c.alpha) << c.what;
+    if (c.alpha == 255) EXPECT_EQ(p[0], 255) << c.what << " keeps its colour";
+    if (c.alpha > 0 && c.alpha < 255) EXPECT_LT(p[0] + p[1] + p[2], 3 * 90) << c.what << " is dark";
+    if (c.alpha == 0) EXPECT_TRUE(isClearPixel(p)) << c.what << " stays clear";
+  }
+  EXPECT_EQ(paleEdgePixels(icon), 0);
+  // A picture in another format and an empty icon are left alone.
+  ImageData other = clearIcon(4);
+  other.format = irr::video::ECF_R8G8B8;
+  other.pixels.resize(4 * 4 * 3);
+  const auto before = other.pixels;
+  outlineIcon(other);
+  EXPECT_EQ(other.pixels, before);
+  ImageData none;
+  outlineIcon(none);
+  EXPECT_TRUE(none.empty());
 }
 
 TEST(MeshIcons, RenderingRestoresLightingAndCamera) {
