@@ -405,6 +405,8 @@ bool Topolumina::handleModal(const SEvent& event) {
     if (choosing) fileChooserClick(*this, *this, hit, doubleClick);
     else if (modalState == MODAL_PRINT) printWindowClick(*this, *this, hit, doubleClick);
     else modalWindowClick(hit);
+  } else if (m.Event == EMIE_LMOUSE_LEFT_UP) {
+    windowManager->routeRelease();
   }
   return false;
 }
