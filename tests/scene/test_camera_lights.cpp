@@ -85,6 +85,29 @@ TEST_F(SceneTest, ResetBuildsTheCamerasLightAndSky) {
   EXPECT_EQ(g.frameDelta, 1u);
 }
 
+// The direction a directional light shines in, as the engine works it out from the node's
+// rotation when the scene is drawn (the position does not enter into it).
+core::vector3df shiningDirection(scene::ILightSceneNode* light) {
+  light->updateAbsolutePosition();
+  light->OnRegisterSceneNode();
+  return light->getLightData().Direction;
+}
+
+TEST_F(SceneTest, DirectionalLightsShineFromWhereTheyStandTowardsTheOrigin) {
+  // A light whose rotation disagreed with its position would light every diagram from the
+  // other side while the shadows still fell as before.
+  expectNear(shiningDirection(g.defaultLight), -core::vector3df(g.defaultLight->getPosition()).normalize());
+  EXPECT_LT(shiningDirection(g.defaultLight).Y, -0.5f) << "the default light shines downwards";
+  Diagram d;
+  d.lights[2].enabled = 1;
+  d.lights[2].rotationX = 30;
+  d.lights[2].rotationY = 120;
+  applyLights(g, d);
+  auto* l = static_cast<scene::ILightSceneNode*>(node(NODE_USER_LIGHT0 + 2));
+  ASSERT_NE(l, nullptr);
+  expectNear(shiningDirection(l), -directionalLightPosition(30, 120).normalize());
+}
+
 TEST_F(SceneTest, PresetsPlaceTheCameraAndSetTheProjection) {
   struct Expect {
     core::vector3df pos;
