@@ -25,7 +25,9 @@ void objectWindowEvent(AppState& app, EditorHost& host, const UiHit& hit);
 // window took it.
 bool objectWindowKey(AppState& app, EditorHost& host, int key);
 
-// Closes the windows whose element or connector no longer exists (after a deletion).
+// Closes the windows whose element or connector no longer exists (after a deletion), and the
+// device and interface windows of an element that is no longer a device or a connector that no
+// longer carries an interface.
 void closeWindowsOfMissingObjects(AppState& app);
 
 // The window a change of `kind` is made in, for the object in `slot` (the one the change names
