@@ -26,7 +26,8 @@ enum class FileCall {
   FlushFolder,      // a folder's entries made durable (the folder opened and fsync'd)
 };
 
-// Called before every call with the call, the path it concerns and, for Rename, the new name.
+// Called before every call with the call, the path it concerns (for CreateTemporary the name
+// template) and, for Rename, the new name.
 // Returning 0 lets the call run; returning an errno value makes it fail with that value
 // without running it (Close still closes the descriptor, so nothing leaks).
 using FileCallHook = std::function<int(FileCall call, const std::string& path, const std::string& other)>;
