@@ -12,8 +12,10 @@
 #include "model/diagram_bindings.h"
 #include "model/diagram_connectors.h"
 #include "model/diagram_elements.h"
+#include "model/graphics_context.h"
 #include "model/mesh_catalog.h"
 #include "model/object_ids.h"
+#include "model/pick_band.h"
 
 using irr::core::vector3df;
 
@@ -299,31 +301,41 @@ void finishPlacing(AppState& app, int x, int y) {
   backToMoveTool(app);
 }
 
+// What the band takes: any part of an element (as the element) and connector points.
+uint32_t rubberBandKey(int32_t code) {
+  if (code <= 100) return 0;
+  const uint32_t id = static_cast<uint32_t>(code);
+  return objectType(id) == kElementType || isBendHandleId(id) ? selectionCode(id) : 0;
+}
+
+// The picks at every fourth point of the band, in rows: the codes in the order they are met (the
+// first 100 objects are all the selection can take).
+std::vector<int32_t> rubberBandPicks(AppState& app, int x0, int y0, int x1, int y1) {
+  GraphicsContext* g = app.graphics.get();
+  if (g && g->sceneManager && !toolPickSourceReplaced())
+    return pickBand(*g, *app.diagram, ScreenBand{irr::core::recti(x0, y0, x1, y1), 4}, rubberBandKey,
+                    static_cast<size_t>(kMaxSelection))
+        .codes;
+  // Without the engine's scene (or with a pick of the tests' own) each point is picked.
+  std::vector<int32_t> codes;
+  for (int sy = y0; sy <= y1; sy += 4)
+    for (int sx = x0; sx <= x1; sx += 4) {
+      const ScenePick pick = pickAt(app, sx, sy);
+      if (rubberBandKey(static_cast<int32_t>(pick.code)) != 0) codes.push_back(static_cast<int32_t>(pick.code));
+    }
+  return codes;
+}
+
 void finishRubberBand(AppState& app, int x, int y) {
   ToolState& t = toolStateOf(app);
   if (app.diagram) {
     Diagram& d = *app.diagram;
     clearSelection(d, t.selection, app.scene);
-    const int x0 = std::min(t.rubberX, x), x1 = std::max(t.rubberX, x);
-    const int y0 = std::min(t.rubberY, y), y1 = std::max(t.rubberY, y);
-    // Only points where an element or a handle is drawn can find one; the rest need no ray.
-    std::vector<irr::core::recti> rects;
-    const bool filtered = pickableRects(app, irr::core::recti(x0, y0, x1 + 1, y1 + 1), rects);
-    auto mayHit = [&](int sx, int sy) {
-      if (!filtered) return true;
-      for (const irr::core::recti& r : rects)
-        if (r.isPointInside(irr::core::position2di(sx, sy))) return true;
-      return false;
-    };
-    for (int sy = y0; sy <= y1; sy += 4) {
-      for (int sx = x0; sx <= x1; sx += 4) {
-        if (!mayHit(sx, sy)) continue;
-        const ScenePick pick = pickAt(app, sx, sy);
-        if (!pick.isObject()) continue;
-        const uint32_t id = static_cast<uint32_t>(pick.code);
-        if (objectType(id) == kElementType || isBendHandleId(id)) addToSelection(d, t.selection, id, app.scene);
-      }
-    }
+    // Everything is picked in the scene as it was drawn; only then does the selection change (and
+    // show the handles of the elements it took).
+    const std::vector<int32_t> codes = rubberBandPicks(app, std::min(t.rubberX, x), std::min(t.rubberY, y),
+                                                       std::max(t.rubberX, x), std::max(t.rubberY, y));
+    for (int32_t code : codes) addToSelection(d, t.selection, static_cast<uint32_t>(code), app.scene);
   }
   if (app.windowManager) app.windowManager->stopRubberBand();
   backToMoveTool(app);

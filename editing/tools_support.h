@@ -30,12 +30,6 @@ Rgb elementSettingsColor(AppState& app);
 // A pick that looks past the objects being moved (so a grabbed element never lands on itself).
 ScenePick pickBeneathMoveSet(AppState& app, int x, int y);
 
-// The screen rectangles (clipped to `band`) that could show an element or a bend-point handle
-// to the pointer: the projected boxes of element nodes with all their parts and of handle nodes.
-// False when they cannot be told (no scene nodes, or a box reaching behind the camera): then
-// every point of the band must be picked.
-bool pickableRects(AppState& app, const irr::core::recti& band, std::vector<irr::core::recti>& rects);
-
 // The previews: the placing preview of a mesh and the line of a connector or binding being drawn.
 void showPlacingPreview(AppState& app, bool visible, const irr::core::vector3df& at);
 void removePlacingPreview(AppState& app);

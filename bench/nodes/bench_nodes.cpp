@@ -1,16 +1,19 @@
 // Figures of the diagram's scene nodes: a diagram of 2,000 elements and 3,000 connectors with bend
 // points: time to build all nodes, CPU time of a frame, time of a pick, time to move the root of a
-// chain of 50 bound elements, and the memory the nodes take. Prints figures; never fails on time.
+// chain of 50 bound elements, time of a rubber band over the whole view (against a ray at every
+// point), and the memory the nodes take. Prints figures; never fails on time.
 //   bench_nodes            NULL driver
 //   bench_nodes --opengl   an OpenGL window (run it under Xvfb)
 #include <irrlicht.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "meshes/mesh_group_library.h"
 #include "model/diagram.h"
@@ -20,7 +23,9 @@
 #include "model/graphics_context.h"
 #include "model/nodes_diagram.h"
 #include "model/nodes_library.h"
+#include "model/object_ids.h"
 #include "model/pick.h"
+#include "model/pick_band.h"
 #include "scene/terrain.h"
 
 using namespace topo;
@@ -39,6 +44,80 @@ long rssKiB() {
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 double cpuMs(std::clock_t a, std::clock_t b) { return 1000.0 * double(b - a) / CLOCKS_PER_SEC; }
+
+// What the rubber band takes: any part of an element (as the element) and bend points.
+uint32_t bandKey(int32_t code) {
+  if (code <= PickFloor) return 0;
+  const uint32_t id = static_cast<uint32_t>(code);
+  if (objectType(id) == 0x01) return elementId(objectSlot(id));
+  return isBendHandleId(id) ? id : 0;
+}
+
+// The band's picks the plain way: a ray at every sample point (of every `rowStep`th row), the
+// objects in the order met.
+std::vector<int32_t> bandByRays(GraphicsContext& ctx, const Diagram& d, const irr::core::recti& band, int rowStep) {
+  std::vector<int32_t> codes;
+  std::vector<uint32_t> keys;
+  for (int y = band.UpperLeftCorner.Y; y <= band.LowerRightCorner.Y; y += 4 * rowStep)
+    for (int x = band.UpperLeftCorner.X; x <= band.LowerRightCorner.X; x += 4) {
+      const int32_t code = pickFiltered(ctx, d, irr::core::position2di(x, y)).code;
+      const uint32_t key = bandKey(code);
+      if (key == 0 || std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+      keys.push_back(key);
+      codes.push_back(code);
+    }
+  return codes;
+}
+
+// A rubber band over the whole view and over a part of it, timed, with the plain way's time for
+// the same points (estimated from every 16th row for the whole view) and whether both found the
+// same objects in the same order.
+void rubberBand(GraphicsContext& ctx, const Diagram& d) {
+  const irr::core::dimension2du screen = ctx.driver->getScreenSize();
+  const irr::core::recti whole(0, 0, int(screen.Width) - 1, int(screen.Height) - 1);
+  const irr::core::recti part(300, 250, 499, 399);
+  const int points = (whole.getWidth() / 4 + 1) * (whole.getHeight() / 4 + 1);
+  const int runs = 5;
+  // The least of several runs: the machine may be busy with other work.
+  BandPick banded;
+  double bandMs = 1e9, bandWallMs = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    const auto t = Clock::now();
+    const std::clock_t c = std::clock();
+    banded = pickBand(ctx, d, ScreenBand{whole, 4}, bandKey);
+    bandMs = std::min(bandMs, cpuMs(c, std::clock()));
+    bandWallMs = std::min(bandWallMs, msSince(t));
+  }
+  std::printf("rubber band over the whole view (%u x %u, %d points): %.1f ms CPU, %.1f ms wall (least of %d), "
+              "%zu objects found; %d pickable nodes, %d in the band, %d own-triangle tests, %d points settled, "
+              "%d tests by the engine's means\n",
+              screen.Width, screen.Height, points, bandMs, bandWallMs, runs, banded.codes.size(),
+              banded.nodes, banded.nodesInBand, banded.ownTests, banded.samplesSettled, banded.exactTests);
+  BandPick selected;
+  double selectedMs = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    const std::clock_t c = std::clock();
+    selected = pickBand(ctx, d, ScreenBand{whole, 4}, bandKey, 100);
+    selectedMs = std::min(selectedMs, cpuMs(c, std::clock()));
+  }
+  std::printf("the same band as the selection takes it (its first 100 objects): %.1f ms CPU (least of %d), "
+              "%d own-triangle tests\n", selectedMs, runs, selected.ownTests);
+  const int rowStep = 16;
+  std::clock_t c0 = std::clock();
+  bandByRays(ctx, d, whole, rowStep);
+  const double raysMs = cpuMs(c0, std::clock()) * rowStep;
+  std::printf("the same by a ray at every point: %.0f ms CPU (estimated from every %dth row), %.0f times the time\n",
+              raysMs, rowStep, raysMs / bandMs);
+  c0 = std::clock();
+  const std::vector<int32_t> partBanded = pickBand(ctx, d, ScreenBand{part, 4}, bandKey).codes;
+  const double partMs = cpuMs(c0, std::clock());
+  c0 = std::clock();
+  const std::vector<int32_t> partRays = bandByRays(ctx, d, part, 1);
+  const double partRaysMs = cpuMs(c0, std::clock());
+  std::printf("rubber band over 200 x 150 pixels: %.2f ms CPU, by a ray at every point %.0f ms; %zu objects, %s\n",
+              partMs, partRaysMs, partBanded.size(),
+              partBanded == partRays ? "the same objects in the same order" : "DIFFERENT from the rays' objects");
+}
 
 }  // namespace
 
@@ -161,6 +240,8 @@ int run(irr::IrrlichtDevice* device, bool opengl) {
     hits += hit.code > 100 ? 1 : 0;
   }
   std::printf("one pick: %.2f ms (mean of %d, %d on objects)\n", msSince(t) / picks, picks, hits);
+
+  rubberBand(ctx, d);
 
   const int moves = 20;
   t = Clock::now();

@@ -256,37 +256,96 @@ TEST_F(InputSceneTest, RubberBandAroundADeviceSelectsIt) {
 }
 
 
-TEST_F(InputSceneTest, RubberBandFindsTheSameWithAndWithoutSkippingEmptyPoints) {
+TEST_F(InputSceneTest, RubberBandSelectsWhatAPickAtEveryPointFinds) {
   // Devices in a row, a connector with bend points above the floor between them.
   for (int i = 0; i < 5; ++i) ASSERT_GE(placeFromPanel(vector3df(i * 1.5f - 3, 0, i * 0.7f)), 0);
   const int32_t c = addConnector(*app.diagram, 0, -1, 4, -1, 0, Rgb{}, 0.1f, vector3df(), vector3df(), app.scene);
   ASSERT_GE(c, 0);
   ASSERT_GE(insertPoint(*app.diagram, c, 0, vector3df(-1, 1, 2), app.scene), 0);
   ASSERT_GE(insertPoint(*app.diagram, c, 1, vector3df(1, 1, 2), app.scene), 0);
+  // One device selected beforehand: the band clears it (and its handles) before it looks.
+  press(screenOf(middleOf(2)));
+  release(screenOf(middleOf(2)));
   frame();
-  const irr::core::position2di from = screenOf(vector3df(-2.5f, 0, -1)), to = screenOf(vector3df(1.5f, 1, 2.5f));
-  auto band = [&]() {
-    key(irr::KEY_F2);
-    press(from);
-    release(to);
-    std::vector<uint32_t> codes = selectionOf(app).codes;
-    std::sort(codes.begin(), codes.end());
-    return codes;
+  const struct {
+    irr::core::position2di from, to;
+  } bands[] = {
+      {screenOf(vector3df(-2.5f, 0, -1)), screenOf(vector3df(1.5f, 1, 2.5f))},
+      {{800, 560}, {250, 200}},  // much of the view, drawn from the lower right
   };
-  const std::vector<uint32_t> skipping = band();
-  // A pick source that is the engine's own pick turns the skipping off: every sample is cast.
-  setPickSource([](AppState& a, int x, int y) {
-    const PickHit hit = pickFiltered(*a.graphics, *a.diagram, irr::core::position2di(x, y));
-    ScenePick p;
-    p.code = hit.code;
-    p.point = hit.point;
-    return p;
-  });
-  const std::vector<uint32_t> everyPoint = band();
-  setPickSource(nullptr);
-  EXPECT_EQ(skipping, everyPoint);
-  EXPECT_GE(skipping.size(), 3u);
-  EXPECT_NE(std::find(skipping.begin(), skipping.end(), bendHandleId(c, 0)), skipping.end());
+  for (const auto& b : bands) {
+    key(irr::KEY_F2);
+    press(b.from);
+    release(b.to);
+    const std::vector<uint32_t> banded = selectionOf(app).codes;
+    // The engine's own pick at every fourth point, in rows, as the tests' pick source.
+    setPickSource([](AppState& a, int x, int y) {
+      const PickHit hit = pickFiltered(*a.graphics, *a.diagram, irr::core::position2di(x, y));
+      ScenePick p;
+      p.code = hit.code;
+      p.point = hit.point;
+      return p;
+    });
+    key(irr::KEY_F2);
+    press(b.from);
+    release(b.to);
+    setPickSource(nullptr);
+    EXPECT_EQ(banded, selectionOf(app).codes) << "same objects in the same order";
+    EXPECT_GE(banded.size(), 3u);
+    EXPECT_NE(std::find(banded.begin(), banded.end(), bendHandleId(c, 0)), banded.end());
+  }
+}
+
+// A selector that counts how often its triangles are asked for and hands the question on.
+class CountingSelector : public irr::scene::ITriangleSelector {
+ public:
+  explicit CountingSelector(irr::scene::ITriangleSelector* inner) : inner_(inner) { inner_->grab(); }
+  ~CountingSelector() override { inner_->drop(); }
+  irr::s32 getTriangleCount() const override { return inner_->getTriangleCount(); }
+  void getTriangles(irr::core::triangle3df* t, irr::s32 n, irr::s32& out,
+                    const irr::core::matrix4* m = 0) const override {
+    ++asked;
+    inner_->getTriangles(t, n, out, m);
+  }
+  void getTriangles(irr::core::triangle3df* t, irr::s32 n, irr::s32& out, const irr::core::aabbox3d<irr::f32>& box,
+                    const irr::core::matrix4* m = 0) const override {
+    ++asked;
+    inner_->getTriangles(t, n, out, box, m);
+  }
+  void getTriangles(irr::core::triangle3df* t, irr::s32 n, irr::s32& out, const irr::core::line3d<irr::f32>& line,
+                    const irr::core::matrix4* m = 0) const override {
+    ++asked;
+    inner_->getTriangles(t, n, out, line, m);
+  }
+  irr::scene::ISceneNode* getSceneNodeForTriangle(irr::u32 i) const override {
+    return inner_->getSceneNodeForTriangle(i);
+  }
+  irr::u32 getSelectorCount() const override { return 1; }
+  irr::scene::ITriangleSelector* getSelector(irr::u32 i) override { return i == 0 ? this : nullptr; }
+  const irr::scene::ITriangleSelector* getSelector(irr::u32 i) const override { return i == 0 ? this : nullptr; }
+  mutable long asked = 0;
+
+ private:
+  irr::scene::ITriangleSelector* inner_;
+};
+
+TEST_F(InputSceneTest, RubberBandOverTheWholeViewLeavesTheFloorAlone) {
+  // A ray through every fourth point would meet the floor's box and go through its triangles at
+  // nearly every one of the band's 44,800 points; only points on an object need a ray at all,
+  // and there the object is nearer than the floor.
+  for (int i = 0; i < 12; ++i) ASSERT_GE(placeFromPanel(vector3df(i % 4 * 2.0f - 3, 0, i / 4 * 2.0f - 2)), 0);
+  irr::scene::ISceneNode* floor = app.graphics->sceneManager->getSceneNodeFromId(app.diagram->floor.nodeId);
+  ASSERT_NE(floor, nullptr);
+  ASSERT_NE(floor->getTriangleSelector(), nullptr);
+  auto* counting = new CountingSelector(floor->getTriangleSelector());
+  floor->setTriangleSelector(counting);
+  counting->drop();
+  frame();
+  key(irr::KEY_F2);
+  press({1023, 699});  // from the lower right: the menus are at the top left
+  release({0, 0});
+  EXPECT_EQ(selectionOf(app).codes.size(), 12u);
+  EXPECT_LT(counting->asked, 100) << "the floor's triangles were gone through at most points of the band";
 }
 
 }  // namespace
