@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "model/graphics_context.h"
 #include "platform/bytes.h"
@@ -159,7 +160,7 @@ void writeMeshGroupDocument(const MeshGroupDocument& document, ByteWriter& out) 
 
 bool readMeshGroupDocument(MeshGroupDocument& document, ByteReader& in) {
   document.clear();
-  PictureAllowance pictures;  // the textures of one file share one allowance
+  PictureAllowance allowance;  // the textures of one file share one allowance
   char version[3];
   if (!in.bytes(version, 3)) return false;
   bool version200 = std::memcmp(version, "200", 3) == 0;
@@ -171,12 +172,13 @@ bool readMeshGroupDocument(MeshGroupDocument& document, ByteReader& in) {
     document.meshes.emplace_back();
     ok = readMesh(in, version200, document.meshes.back());
   }
-  for (int32_t i = 0; ok && i < textureCount; ++i) {
-    std::string textureName;
-    ImageData image;
-    ok = readCString(in, kMaxTextureNameLength + 1, textureName) && readImageRecord(in, image) &&
-         document.addTexture(textureName, std::move(image)) >= 0;
-  }
+  // The driver gets the pictures only once all are read: it keeps copies of its own, and a
+  // file refused for a picture late in it must not have made them first.
+  std::vector<std::pair<std::string, ImageData>> pictures(ok ? static_cast<size_t>(textureCount) : 0);
+  for (size_t i = 0; ok && i < pictures.size(); ++i)
+    ok = readCString(in, kMaxTextureNameLength + 1, pictures[i].first) && readImageRecord(in, pictures[i].second);
+  for (size_t i = 0; ok && i < pictures.size(); ++i)
+    ok = document.addTexture(pictures[i].first, std::move(pictures[i].second)) >= 0;
   if (!ok) {
     document.clear();
     return false;

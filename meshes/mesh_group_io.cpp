@@ -75,10 +75,6 @@ bool readMesh(ByteReader& in, MeshGroup& group, int version, Mesh& mesh) {
     if (!readBuffer(in, *mesh.mesh.get())) return false;
   if (!in.i32(mesh.textureIndex)) return false;
   if (!readImageRecord(in, mesh.iconImage)) return false;  // an icon that cannot be read fails
-  if (GraphicsContext* ctx = group.context(); ctx && ctx->driver) {
-    mesh.icon = textureFromImage(ctx->driver, mesh.iconImage, makeUniqueTextureName(*ctx));
-    if (!mesh.icon) return false;
-  }
   int32_t hookCount = 0;
   if (!readVector(in, mesh.boxMin) || !readVector(in, mesh.boxMax) || !readVector(in, mesh.globalSize) ||
       !in.u8(mesh.lighting) || !in.i32(hookCount))
@@ -163,7 +159,6 @@ bool readMeshGroup(ByteReader& in, MeshGroup& group, int version) {
     Mesh& mesh = group.appendMesh();
     if (!readMesh(in, group, version, mesh)) {
       // Free what was built for this mesh; the caller discards the group.
-      if (mesh.icon && group.driver()) group.driver()->removeTexture(mesh.icon);
       group.meshes.pop_back();
       return false;
     }
@@ -171,10 +166,19 @@ bool readMeshGroup(ByteReader& in, MeshGroup& group, int version) {
   int32_t textureCount = 0;
   if (!in.i32(textureCount)) return false;
   if (textureCount < 0 || !in.canHold(static_cast<uint64_t>(textureCount), kMinImageRecordBytes)) return false;
-  group.textures.reserve(static_cast<size_t>(textureCount));
-  for (int32_t t = 0; t < textureCount; ++t) {
-    ImageData image;
+  std::vector<ImageData> images(static_cast<size_t>(textureCount));
+  for (ImageData& image : images)
     if (!readImageRecord(in, image)) return false;
+  // The driver gets the pictures only once the whole group has been read: it keeps copies of
+  // its own, and a group refused for a picture late in it must not have made them first.
+  if (GraphicsContext* ctx = group.context(); ctx && ctx->driver) {
+    for (auto& mesh : group.meshes) {
+      mesh->icon = textureFromImage(ctx->driver, mesh->iconImage, makeUniqueTextureName(*ctx));
+      if (!mesh->icon) return false;
+    }
+  }
+  group.textures.reserve(images.size());
+  for (ImageData& image : images) {
     std::string textureName = group.context() ? makeUniqueTextureName(*group.context()) : std::string();
     if (!group.appendTexture(std::move(image), textureName)) return false;
   }

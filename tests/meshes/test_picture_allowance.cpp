@@ -12,6 +12,7 @@
 #include "meshes/mesh_group_library.h"
 #include "platform/bytes.h"
 #include "tests/meshes/data/zero_pictures.h"
+#include "tests/meshes/null_engine.h"
 
 using namespace topo;
 using topo::testing::PictureSize;
@@ -95,20 +96,28 @@ TEST(PictureAllowance, DocumentsAndGroupsRefusePicturesPastIt) {
       {"pictures of 1, 1 and 256 MiB", {kPicture1MiB, kPicture1MiB, kPicture256MiB}, false},
       {"three pictures of 1 MiB", {kPicture1MiB, kPicture1MiB, kPicture1MiB}, true},
   };
+  // The driver is handed the pictures only once all of a file's or a group's are read: a file
+  // refused for a picture late in it has the driver make no copy of the ones before, and so
+  // takes no texture name.
+  topo::testing::NullEngine engine;
   for (const Case& c : cases) {
+    const int serialBefore = engine.context.textureSerial;
     {
       const auto document = topo::testing::documentOfPictures(c.pictures);
       ASSERT_LT(document.size(), 300u * 1024) << c.what;
-      MeshGroupDocument doc;
+      MeshGroupDocument doc(&engine.context);
       ByteReader in(document);
       EXPECT_EQ(readMeshGroupDocument(doc, in), c.loads) << c.what;
       EXPECT_EQ(doc.textures.size(), c.loads ? c.pictures.size() : 0u) << c.what;
     }
+    const int pictures = static_cast<int>(c.pictures.size());
+    EXPECT_EQ(engine.context.textureSerial, serialBefore + (c.loads ? pictures : 0)) << c.what;
     const auto section = topo::testing::sectionOfPictures(c.pictures);
-    MeshGroupLibrary library;
+    MeshGroupLibrary library(&engine.context);
     ByteReader sectionIn(section);
     EXPECT_EQ(readMeshGroupSection(sectionIn, library, 230), c.loads) << c.what;
     EXPECT_EQ(library.groupCount(), c.loads ? 1 : 0) << c.what;
+    EXPECT_EQ(engine.context.textureSerial, serialBefore + (c.loads ? 2 * pictures : 0)) << c.what;
   }
 }
 
