@@ -147,7 +147,8 @@ void diagramModeFrame(AppState& app, EditorHost&, uint64_t) {
     t.placingMesh = -1;
     if (app.windowManager) app.windowManager->setCursorIcon(0, -1);
   }
-  if (app.interactionState != STATE_DRAWING_CONNECTOR && app.interactionState != STATE_BINDING && t.previewNode)
+  if (app.interactionState != STATE_DRAWING_CONNECTOR && app.interactionState != STATE_BINDING &&
+      (t.previewNode || t.previewShown))
     removeLinePreview(app);
   if (app.interactionState != STATE_RUBBER_BAND && app.windowManager && app.windowManager->rubberBand)
     app.windowManager->stopRubberBand();

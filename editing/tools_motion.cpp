@@ -152,11 +152,13 @@ void mouseMoved(AppState& app, EditorHost& host, int x, int y) {
       app.lastMouseY = y;
       vector3df end;
       if (t.overUi || !dragEndPoint(app, x, y, app.interactionState == STATE_DRAWING_CONNECTOR, end)) return;
+      // The connector the release will make: its type, and the colour and width of "Connector
+      // Settings"; a binding shows a plain line of that colour and width.
       Rgb color;
       float width = 0.5f;
       connectorSettings(app, color, width);
-      showLinePreview(app, t.connectorStartPoint, end,
-                      app.interactionState == STATE_DRAWING_CONNECTOR ? width : 0.5f);
+      const bool drawing = app.interactionState == STATE_DRAWING_CONNECTOR;
+      showLinePreview(app, t.connectorStartPoint, end, drawing ? t.connectorType : 0, color, width);
       if (app.interactionState == STATE_DRAWING_CONNECTOR && app.windowManager) {
         const float a[3] = {t.connectorStartPoint.X, t.connectorStartPoint.Y, t.connectorStartPoint.Z};
         const float b[3] = {end.X, end.Y, end.Z};

@@ -134,30 +134,20 @@ void removePlacingPreview(AppState& app) {
   t.placingPreviewShown = false;
 }
 
-void showLinePreview(AppState& app, const vector3df& from, const vector3df& to, float width) {
+void showLinePreview(AppState& app, const vector3df& from, const vector3df& to, int32_t shape, Rgb color,
+                     float width) {
   ToolState& t = toolStateOf(app);
   t.previewShown = true;
   t.previewEnd = to;
-  GraphicsContext* g = app.graphics.get();
-  if (!g || !g->sceneManager) return;
+  DiagramNodes* nodes = dynamic_cast<DiagramNodes*>(app.scene);
+  if (!nodes) return;
   if (!t.previewNode) {
-    t.previewNode = g->sceneManager->addCubeSceneNode(1.0f, nullptr, -1);
+    const int32_t rgb[3] = {color.r, color.g, color.b};
+    t.previewNode = nodes->makeSegmentPreview(shape, rgb);
     if (!t.previewNode) return;
     t.previewNode->grab();
-    t.previewNode->setMaterialFlag(irr::video::EMF_LIGHTING, false);
-    t.previewNode->setAutomaticCulling(irr::scene::EAC_OFF);
   }
-  // Placed like a connector segment: at the midpoint, turned along the line, as long as it.
-  const vector3df dir = to - from;
-  const float length = dir.getLength();
-  float angleY = 0.0f, angleX = 0.0f;
-  if (length > 0.0f) {
-    angleY = dir.X != 0.0f ? std::atan2(dir.Z, dir.X) * 57.29578f : (dir.Z < 0.0f ? 180.0f : 0.0f);
-    angleX = std::acos(irr::core::clamp(dir.Y / length, -1.0f, 1.0f)) * 57.29578f;
-  }
-  t.previewNode->setPosition(from + dir * 0.5f);
-  t.previewNode->setRotation(vector3df(angleX, dir.X != 0.0f ? 90.0f - angleY : 0.0f, 0.0f));
-  t.previewNode->setScale(vector3df(width, length, width));
+  placeSegmentNode(t.previewNode, from, to, width);
   t.previewNode->setVisible(true);
 }
 

@@ -31,9 +31,12 @@ Rgb elementSettingsColor(AppState& app);
 ScenePick pickBeneathMoveSet(AppState& app, int x, int y);
 
 // The previews: the placing preview of a mesh and the line of a connector or binding being drawn.
+// The line is a connector segment of the shape (0-3), colour and width given, lit and dressed as
+// the connector that the release makes.
 void showPlacingPreview(AppState& app, bool visible, const irr::core::vector3df& at);
 void removePlacingPreview(AppState& app);
-void showLinePreview(AppState& app, const irr::core::vector3df& from, const irr::core::vector3df& to, float width);
+void showLinePreview(AppState& app, const irr::core::vector3df& from, const irr::core::vector3df& to, int32_t shape,
+                     Rgb color, float width);
 void removeLinePreview(AppState& app);
 
 // The world point a pick code stands for when a connector or binding starts or ends there: a

@@ -91,7 +91,7 @@ ISceneNode* DiagramNodes::findNode(uint32_t id) {
 
 irr::scene::IMeshSceneNode* DiagramNodes::makeAuxNode(int32_t meshIndex, ISceneNode* parent, uint32_t id,
                                                       const vector3df& position, const vector3df& rotation,
-                                                      const vector3df& scale) {
+                                                      const vector3df& scale, bool pickable) {
   irr::scene::ISceneManager* smgr = scene();
   const GlobalShape shape = meshes_.globalShape(meshIndex);
   if (!smgr || !shape.mesh) return nullptr;
@@ -107,11 +107,29 @@ irr::scene::IMeshSceneNode* DiagramNodes::makeAuxNode(int32_t meshIndex, ISceneN
     first.TextureLayer[0].LODBias = -8;
     if (!shape.lighting) first.setFlag(irr::video::EMF_LIGHTING, false);
   }
+  if (!pickable) return node;
   if (irr::scene::ITriangleSelector* selector = triangles_.createSelector(shape.mesh, node)) {
     node->setTriangleSelector(selector);
     selector->drop();
   }
   return node;
+}
+
+ISceneNode* DiagramNodes::makeSegmentPreview(int32_t shape, const int32_t color[3]) {
+  // Made by the same steps as a segment (shape, textures, material flags, colour), so the line
+  // that follows the pointer is the connector the release will make.
+  ISceneNode* node = makeAuxNode(segmentMeshOf(shape), nullptr, static_cast<uint32_t>(-1), vector3df(), vector3df(),
+                                 vector3df(1, 1, 1), /*pickable=*/false);
+  applyNodeColor(node, color);
+  return node;
+}
+
+void placeSegmentNode(ISceneNode* node, const vector3df& a, const vector3df& b, float width) {
+  if (!node) return;
+  const SegmentPlacement p = placeSegment(a, b, width);
+  node->setPosition(p.position);
+  node->setRotation(p.rotation);
+  node->setScale(p.scale);
 }
 
 ISceneNode* DiagramNodes::makeHandleNode(uint32_t id, float edge, const vector3df& position) {

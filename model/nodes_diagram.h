@@ -43,6 +43,13 @@ class DiagramNodes : public DiagramScene {
   void buildAllNodes(const Diagram& d);
   void removeAllNodes();
 
+  // A node shaped, dressed and coloured exactly as a segment of a connector of that shape (0-3)
+  // and colour, for the preview of a connector being drawn: it stands outside the diagram (no
+  // identifier, not in the index) and has no triangle selector, so a pick looks through it.
+  // The scene owns it; null without a scene or without the shape's mesh. placeSegmentNode puts it
+  // between two points as a segment of that width.
+  irr::scene::ISceneNode* makeSegmentPreview(int32_t shape, const int32_t color[3]);
+
   // Visibility of the three handles of an element.
   void showHandles(int32_t slot, bool visible);
   // The selection look on every material of a node: texture 0 of the program's table as second
@@ -81,7 +88,7 @@ class DiagramNodes : public DiagramScene {
   irr::scene::IMeshSceneNode* makeAuxNode(int32_t meshIndex, irr::scene::ISceneNode* parent, uint32_t id,
                                           const irr::core::vector3df& position,
                                           const irr::core::vector3df& rotation,
-                                          const irr::core::vector3df& scale);
+                                          const irr::core::vector3df& scale, bool pickable = true);
   irr::scene::ISceneNode* makeHandleNode(uint32_t id, float edge, const irr::core::vector3df& position);
   void makeNameLabel(const Element& e, irr::scene::ISceneNode* meshNode);
   void placeElementChildren(const Element& e, irr::scene::ISceneNode* meshNode);
@@ -98,6 +105,10 @@ class DiagramNodes : public DiagramScene {
   irr::scene::IMesh* handleMesh_ = nullptr;  // held by triangles_ once a selector was made
   float handleEdge_ = 0.0f;
 };
+
+// Places a segment node between two points as a connector segment of that width.
+void placeSegmentNode(irr::scene::ISceneNode* node, const irr::core::vector3df& a, const irr::core::vector3df& b,
+                      float width);
 
 // Applies an element's or connector's colour to every material of a node: ambient and diffuse
 // become the opaque colour and the vertex colours no longer track the material.

@@ -27,10 +27,13 @@
 #include "model/mesh_catalog.h"
 #include "model/nodes_diagram.h"
 #include "model/nodes_library.h"
+#include "model/nodes_meshes.h"
 #include "model/object_ids.h"
 #include "model/pick.h"
 #include "scene/camera.h"
 #include "scene/terrain.h"
+#include "ui/widget.h"
+#include "ui/window.h"
 
 using irr::core::vector3df;
 
@@ -240,6 +243,46 @@ TEST_F(InputSceneTest, ConnectorToTheFloorThenABendOnItsSegment) {
   EXPECT_EQ(app.changeTracker->changes.back()->kind, ChangeObjectsMoved);
   ASSERT_NE(nodes->findNode(bendHandleId(0, 0)), nullptr);
   expectInvariants();
+}
+
+TEST_F(InputSceneTest, ConnectorPreviewIsTheConnectorTheReleaseMakes) {
+  const int32_t a = placeFromPanel(vector3df(-2, 0, 0));
+  ASSERT_GE(a, 0);
+  // "Connector Settings": a red colour and "x2.00"; the arrow tool.
+  Window& settings = app.fixedWindows[WIN_CONNECTOR_SETTINGS];
+  auto* picker = widgetDataAs<ColorPickerData>(settings, CONNECTOR_COLOR);
+  auto* widths = widgetDataAs<OptionListData>(settings, CONNECTOR_WIDTH);
+  ASSERT_NE(picker, nullptr);
+  ASSERT_NE(widths, nullptr);
+  picker->red = 200, picker->green = 30, picker->blue = 40;
+  widths->selected = 3;
+  key(irr::KEY_F5);
+  press(screenOf(middleOf(a)));
+  const vector3df end(3, 0, 2);
+  move(screenOf(end));
+  auto* preview = static_cast<irr::scene::IMeshSceneNode*>(toolStateOf(app).previewNode);
+  ASSERT_NE(preview, nullptr);
+  const Mesh* arrow = app.meshLibrary->globalGroup()->meshes[GlobalArrowSegment].get();
+  EXPECT_EQ(preview->getMesh(), arrow->mesh.get()) << "the arrow's own shape";
+  EXPECT_EQ(preview->getMaterial(0).Lighting, arrow->lighting != 0) << "lit as the shape says";
+  EXPECT_EQ(preview->getMaterial(0).DiffuseColor, irr::video::SColor(255, 200, 30, 40));
+  EXPECT_FLOAT_EQ(preview->getScale().X, 1.0f) << "x2.00 is a width of 1";
+  EXPECT_EQ(preview->getTriangleSelector(), nullptr);
+  // Keep what the preview looked like, then let go: the connector's segment is the same.
+  const vector3df position = preview->getPosition(), rotation = preview->getRotation(), scale = preview->getScale();
+  std::vector<irr::video::SMaterial> materials;
+  for (irr::u32 i = 0; i < preview->getMaterialCount(); ++i) materials.push_back(preview->getMaterial(i));
+  release(screenOf(end));
+  EXPECT_EQ(toolStateOf(app).previewNode, nullptr);
+  auto* segment = static_cast<irr::scene::IMeshSceneNode*>(nodes->findNode(segmentId(0, 0)));
+  ASSERT_NE(segment, nullptr);
+  EXPECT_EQ(segment->getMesh(), arrow->mesh.get());
+  EXPECT_TRUE(segment->getPosition().equals(position, 1e-3f));
+  EXPECT_TRUE(segment->getRotation().equals(rotation, 1e-2f));
+  EXPECT_TRUE(segment->getScale().equals(scale, 1e-3f));
+  ASSERT_EQ(segment->getMaterialCount(), materials.size());
+  for (irr::u32 i = 0; i < segment->getMaterialCount(); ++i)
+    EXPECT_TRUE(segment->getMaterial(i) == materials[i]) << "material " << i;
 }
 
 TEST_F(InputSceneTest, RubberBandAroundADeviceSelectsIt) {

@@ -338,6 +338,45 @@ TEST_F(NodesTest, RebuiltConnectorMatchesAFreshBuild) {
   EXPECT_DIAGRAM_SOUND(d);
 }
 
+TEST_F(NodesTest, ConnectorPreviewIsDressedAsTheSegmentItBecomes) {
+  const struct {
+    int32_t shape;
+    Rgb color;
+    float width;
+    V a, b;
+  } cases[] = {
+      {ShapeLine, Rgb{64, 64, 64}, 0.5f, V(0, 0, 0), V(4, 0, 3)},
+      {ShapeLightning, Rgb{200, 30, 40}, 0.125f, V(-2, 1, 0), V(-2, 1, 5)},  // along Z
+      {ShapeArrow, Rgb{0, 0, 255}, 1.0f, V(1, 0.5f, 1), V(-3, 2, -1)},
+      {ShapeDoubleArrow, Rgb{255, 255, 0}, 0.25f, V(0, 0, 0), V(0, 3, 0)},  // straight up
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.shape);
+    const int32_t c = addConnector(d, -1, -1, -1, -1, k.shape, k.color, k.width, k.a, k.b, nodes.get());
+    ASSERT_GE(c, 0);
+    auto* segment = static_cast<irr::scene::IMeshSceneNode*>(byId(segmentId(c, 0)));
+    ASSERT_NE(segment, nullptr);
+    const int32_t rgb[3] = {k.color.r, k.color.g, k.color.b};
+    auto* preview = static_cast<irr::scene::IMeshSceneNode*>(nodes->makeSegmentPreview(k.shape, rgb));
+    ASSERT_NE(preview, nullptr);
+    placeSegmentNode(preview, k.a, k.b, k.width);
+    EXPECT_EQ(preview->getMesh(), segment->getMesh()) << "the shape's own mesh";
+    EXPECT_TRUE(preview->getPosition().equals(segment->getPosition()));
+    EXPECT_TRUE(preview->getRotation().equals(segment->getRotation()));
+    EXPECT_TRUE(preview->getScale().equals(segment->getScale()));
+    ASSERT_EQ(preview->getMaterialCount(), segment->getMaterialCount());
+    for (irr::u32 i = 0; i < preview->getMaterialCount(); ++i)
+      EXPECT_TRUE(preview->getMaterial(i) == segment->getMaterial(i)) << "material " << i << ": colour, light, textures";
+    EXPECT_TRUE(preview->getMaterial(0).Lighting);
+    // Outside the diagram: no identifier, never picked, not among the diagram's nodes.
+    EXPECT_EQ(preview->getID(), -1);
+    EXPECT_EQ(preview->getTriangleSelector(), nullptr);
+    EXPECT_EQ(nodes->findNode(static_cast<uint32_t>(-1)), nullptr);
+    preview->remove();
+    ASSERT_TRUE(deleteConnector(d, c, nodes.get()));
+  }
+}
+
 TEST_F(NodesTest, MonitorAnchorSitsAboveTheFirstSegment) {
   const int32_t a = addElement(d, V(0, 0, 0), V(), V(1, 1, 1), kGreen, kBox, &meshes, nodes.get());
   const int32_t b = addElement(d, V(4, 0, 2), V(), V(1, 1, 1), kGreen, kBox, &meshes, nodes.get());
