@@ -1,6 +1,6 @@
 // Redo and undo of the data and layer-3 kinds: element properties, data values, remote-access
-// entries, device properties and routing settings, and a connector's interface with its data,
-// OSPF, OSPFv3 and IS-IS settings.
+// entries, graph definitions, device properties and routing settings, and a connector's interface
+// with its data, OSPF, OSPFv3 and IS-IS settings.
 #include <new>
 
 #include "history/change_apply.h"
@@ -42,6 +42,34 @@ bool connectorData(DataValuesPayload& p, ChangeContext& c, bool redo) {
 bool remoteAccess(RemoteAccessPayload& p, ChangeContext& c, bool redo) {
   RemoteAccessList* entries = elementRemoteAccess(c.diagram, p.slot);
   if (!entries || !assign(*entries, redo ? p.after : p.before)) return failWith(p, redo ? "RA redo error" : "RA undo error");
+  return true;
+}
+
+// The element's graph list becomes copies of the stored definitions.
+bool elementGraphs(ElementGraphsPayload& p, ChangeContext& c, bool redo) {
+  Element* e = usedElement(c.diagram, p.slot);
+  const char* failure = redo ? "Modify graphs redo error" : "Modify graphs undo error";
+  if (!e) return failWith(p, failure);
+  try {
+    std::vector<std::shared_ptr<Graph>> graphs;
+    for (const GraphDefinition& g : redo ? p.after : p.before) {
+      auto copy = std::make_shared<Graph>();
+      static_cast<GraphDefinition&>(*copy) = g;
+      graphs.push_back(std::move(copy));
+    }
+    e->graphs = std::move(graphs);
+  } catch (const std::bad_alloc&) {
+    return failWith(p, failure);
+  }
+  return true;
+}
+
+// The device's monitor list becomes copies of the stored definitions. Running copies on the
+// pollers are not touched: they go on until the monitors are stopped.
+bool deviceMonitors(DeviceMonitorsPayload& p, ChangeContext& c, bool redo) {
+  L3Device* device = elementL3Device(c.diagram, p.slot);
+  if (!device || !assign(device->monitors, redo ? p.after : p.before))
+    return failWith(p, redo ? "Modify monitors redo error" : "Modify monitors undo error");
   return true;
 }
 
@@ -203,6 +231,10 @@ bool applyDataKind(int32_t kind, ChangePayload& payload, ChangeContext& c, bool 
       return with<DataValuesPayload>(payload, [&](auto& p) { return elementData(p, c, redo); });
     case ChangeElementRemoteAccess:
       return with<RemoteAccessPayload>(payload, [&](auto& p) { return remoteAccess(p, c, redo); });
+    case ChangeElementGraphs:
+      return with<ElementGraphsPayload>(payload, [&](auto& p) { return elementGraphs(p, c, redo); });
+    case ChangeDeviceMonitors:
+      return with<DeviceMonitorsPayload>(payload, [&](auto& p) { return deviceMonitors(p, c, redo); });
     case ChangeDeviceProperties:
       return with<DevicePropertiesPayload>(payload, [&](auto& p) { return deviceProperties(p, c, redo); });
     case ChangeRoutingSettings:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/diagram_records.h"
 #include "history/change.h"
 #include "model/connector.h"
 #include "model/data_definition.h"
@@ -91,6 +92,20 @@ struct RemoteAccessPayload : ChangePayload {
   using ChangePayload::ChangePayload;
   RemoteAccessList before;
   RemoteAccessList after;
+};
+
+// Kind 73: the element's whole list of graph definitions on each side, as stored values.
+struct ElementGraphsPayload : ChangePayload {
+  using ChangePayload::ChangePayload;
+  std::vector<GraphDefinition> before;
+  std::vector<GraphDefinition> after;
+};
+
+// Kind 72: the device's whole list of monitor definitions on each side.
+struct DeviceMonitorsPayload : ChangePayload {
+  using ChangePayload::ChangePayload;
+  std::vector<Monitor> before;
+  std::vector<Monitor> after;
 };
 
 // Kind 66: one position for an element or a bend-point handle, up to 16 for a whole connector.

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "files/diagram_records.h"
 #include "model/diagram.h"
 #include "platform/bytes.h"
 
@@ -31,7 +32,7 @@ struct ElementState {
   std::vector<uint8_t> data, remote, l3;
   std::optional<std::string> text3d;
   std::vector<int> l3Interfaces;  // slots of the connectors that carry the device's or network's interfaces
-  std::vector<const void*> graphs;
+  std::vector<uint8_t> graphs;  // every field of each graph definition, in list order
 };
 
 struct ConnectorState {
@@ -119,7 +120,31 @@ inline DiagramSnapshot snapshotOf(const Diagram& d) {
     if (interfaces)
       for (const L3Interface* i : *interfaces) st.l3Interfaces.push_back(i ? slotOrMinus(d, i->connector) : -2);
     std::sort(st.l3Interfaces.begin(), st.l3Interfaces.end());
-    for (const auto& g : e.graphs) st.graphs.push_back(g.get());
+    ByteWriter graphs;
+    for (const auto& g : e.graphs) {
+      if (!g) {
+        graphs.u8(0xFF);
+        continue;
+      }
+      auto text = [&](const std::string& t) {
+        graphs.i32(static_cast<int32_t>(t.size()));
+        graphs.bytes(t.data(), t.size());
+      };
+      text(g->name);
+      graphs.u8(g->graphType);
+      graphs.u8(g->bytesToBits);
+      graphs.i32(g->pollIntervalMs);
+      graphs.i32(g->points);
+      graphs.bytes(g->background, 3);
+      graphs.bytes(g->textColour, 3);
+      graphs.i32(static_cast<int32_t>(g->metrics.size()));
+      for (const auto& m : g->metrics) {
+        graphs.u8(m.metricType);
+        for (const std::string* t : {&m.name, &m.target, &m.host, &m.community}) text(*t);
+        graphs.bytes(m.colour, 3);
+      }
+    }
+    st.graphs = graphs.data();
     s.elements.emplace(slot, std::move(st));
   }
   for (int slot = 0; slot < d.connectorSlotCount(); ++slot) {
