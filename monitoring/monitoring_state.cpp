@@ -110,6 +110,7 @@ bool updateMonitoringFrame(MonitoringState& state) {
 void stopAllPolling(MonitoringState& state) {
   // Every worker is told at once; each destructor then waits only for its own check in progress.
   for (auto& p : state.pollers) p->requestStop();
+  dropAllGraphs(state.graphs);  // their samplers go with the pollers
   state.pollers.clear();
   for (MonitorMarker& marker : state.markers) dropMarkerNode(marker);
   state.markers.clear();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "monitoring/device_poller.h"
+#include "monitoring/graph_set.h"
 #include "monitoring/monitor_markers.h"
 
 // What the application keeps of live monitoring: the pollers (one worker thread per polled
@@ -30,6 +31,8 @@ class MonitoringState {
   std::string lastError;  // at most 255 characters
   std::vector<std::unique_ptr<DevicePoller>> pollers;
   std::vector<MonitorMarker> markers;
+  // The open live graphs (monitoring/graph_set.h); declared after the pollers, so they go first.
+  GraphSet graphs;
 
   // Graph samples reach the graphs through these, both called by updateMonitoringFrame: the first
   // for each sampler with new data while its poller is locked (the flag is already cleared), the
