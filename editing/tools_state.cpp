@@ -124,9 +124,22 @@ bool isHeldState(int state) {
 
 }  // namespace
 
+const char* missingToolFeature(int32_t command) {
+  switch (command) {
+    case CMD_CREATE_TEXT: return "Creating 3D text";
+    case CMD_CREATE_ELEVATION:
+    case CMD_MOVE_ELEVATION:
+    case CMD_RESIZE_ELEVATION:
+    case CMD_HEIGHT_ELEVATION:
+    case CMD_TOP_ELEVATION: return "Creating and editing elevations";
+    default: return nullptr;
+  }
+}
+
 bool armToolbarCommand(AppState& app, int32_t command) {
   const int state = stateForCommand(command);
-  if (state < 0) return false;
+  // A tool without its feature would wait for clicks it cannot answer; the current tool stays.
+  if (state < 0 || missingToolFeature(command)) return false;
   // A held button returns to the tool that was armed, not to another held button's state.
   if (!isHeldState(app.interactionState)) app.savedInteractionState = app.interactionState;
   app.interactionState = state;

@@ -527,8 +527,7 @@ TEST_F(CommandsTest, HooksAndMeshPanelToggle) {
 TEST_F(CommandsTest, ToolOptionsArmTheirTools) {
   const struct {
     int command, state;
-  } cases[] = {{155, STATE_SELECT_ARMED}, {157, STATE_CONNECTOR_ARMED}, {161, STATE_BEND_ARMED},
-               {188, STATE_CREATE_TEXT}};
+  } cases[] = {{155, STATE_SELECT_ARMED}, {157, STATE_CONNECTOR_ARMED}, {161, STATE_BEND_ARMED}};
   for (const auto& c : cases) {
     app.interactionState = STATE_IDLE;
     runMenuCommand(app, host, c.command);

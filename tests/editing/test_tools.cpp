@@ -673,6 +673,40 @@ TEST_F(ToolsTest, HeldToolbarButtonsReturnToTheArmedTool) {
   }
 }
 
+TEST_F(ToolsTest, ToolsWithoutTheirFeatureSaySoAndLeaveTheArmedTool) {
+  key(irr::KEY_F4);  // lightning connector armed
+  const struct {
+    const char* what;
+    int group;  // the toolbar group
+    const char* message;
+  } cases[] = {
+      {"Create Text", 2, "Error|Creating 3D text is not available in this version."},
+      {"Create Elevation", 16, "Error|Creating and editing elevations is not available in this version."},
+      {"Move Elevation", 17, "Error|Creating and editing elevations is not available in this version."},
+      {"Resize Elevation", 18, "Error|Creating and editing elevations is not available in this version."},
+      {"Height Elevation", 19, "Error|Creating and editing elevations is not available in this version."},
+      {"Top Elevation", 20, "Error|Creating and editing elevations is not available in this version."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.messages.clear();
+    app.modalState = MODAL_NONE;
+    press(24 * c.group + 17, 33);
+    release(24 * c.group + 17, 33);
+    EXPECT_EQ(host.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(app.modalState, MODAL_MESSAGE);
+    EXPECT_EQ(app.interactionState, STATE_CONNECTOR_ARMED);
+    const WindowManager& wm = *app.windowManager;
+    ASSERT_GE(wm.activeGroup[0], 0);
+    const ToolbarGroup& g = wm.toolbar[wm.activeGroup[0]];
+    EXPECT_EQ(g.options[g.selected].commandId, CMD_LIGHTNING) << "the toolbar shows the tool still armed";
+  }
+  // That tool still works: a drag over the floor draws a connector.
+  app.modalState = MODAL_NONE;
+  drag(400, 400, 600, 300);
+  EXPECT_EQ(liveConnectorCount(), 1);
+}
+
 TEST_F(ToolsTest, DraggingAWindowByItsTitleBarMovesItWithThePointer) {
   Window& w = app.fixedWindows[WIN_CONNECTOR_SETTINGS];
   ASSERT_TRUE(app.windowManager->openWindow(w, host.time));
