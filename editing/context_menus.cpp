@@ -344,7 +344,7 @@ void popupItemChosen(AppState& app, EditorHost& host, const UiHit& hit) {
         case 6:
           if (!monitorsRunning(*e)) showError(app, host, "Error", "Monitors not running.");
           return;
-        case 7: showNotAvailable(app, host, "Monitoring"); return;
+        case 7: openObjectWindowFor(app, host, OBJWIN_MONITORS, slot); return;
         case 8: showNotAvailable(app, host, "SNMP autodiscovery"); return;
         case 9: showNotAvailable(app, host, "The IP data import"); return;
         default: return;

@@ -8,12 +8,13 @@
 #include "editing/interface_windows.h"
 #include "history/change.h"
 #include "model/diagram.h"
+#include "monitoring/monitor_window.h"
 
 namespace topo {
 
 namespace {
 
-enum class Owner { None, Data, Device, Interface };
+enum class Owner { None, Data, Device, Interface, Monitors };
 
 Owner ownerOf(uint8_t type) {
   switch (type) {
@@ -24,6 +25,8 @@ Owner ownerOf(uint8_t type) {
     case OBJWIN_CONNECTOR_PROPERTIES: case OBJWIN_INTERFACE_DATA: case OBJWIN_OSPF: case OBJWIN_OSPFV3:
     case OBJWIN_ISIS:
       return Owner::Interface;
+    case OBJWIN_MONITORS:
+      return Owner::Monitors;
     default:
       return Owner::None;
   }
@@ -64,6 +67,7 @@ bool openObjectWindowFor(AppState& app, EditorHost& host, uint8_t type, int32_t 
                                                : openDataWindow(app, host, type, slot);
     case Owner::Device: return openDeviceWindow(app, host, type, slot);
     case Owner::Interface: return openInterfaceWindow(app, host, type, slot);
+    case Owner::Monitors: return openMonitorsWindow(app, host, slot);
     case Owner::None: break;
   }
   return false;
@@ -77,6 +81,7 @@ void objectWindowEvent(AppState& app, EditorHost& host, const UiHit& hit) {
     case Owner::Data: dataWindowEvent(app, host, action); return;
     case Owner::Device: deviceWindowEvent(app, host, action); return;
     case Owner::Interface: interfaceWindowEvent(app, host, action); return;
+    case Owner::Monitors: monitorsWindowEvent(app, host, action); return;
     case Owner::None: return;
   }
 }
