@@ -155,6 +155,7 @@ XmlNode* XmlNode::addChild(const char* childName) {
     if (i < children.size()) {
       children[i] = std::move(child);
       --freeSlots;
+      lastFound.n = -1;  // a child now stands between those counted before
       searchFrom = i + 1;
       return made;
     }
@@ -169,6 +170,7 @@ void XmlNode::removeChild(size_t i) {
   if (i >= children.size() || !children[i]) return;
   children[i].reset();
   ++freeSlots;
+  lastFound.n = -1;
   if (i < searchFrom) searchFrom = i;
 }
 
@@ -207,11 +209,28 @@ bool parseXml(const std::string& path, XmlNode& root, const char* rootName) {
 }
 
 XmlNode* findChild(const XmlNode* node, const char* name, int n) {
-  if (!node || !name) return nullptr;
-  for (const auto& c : node->children) {
+  if (!node || !name || n < 0) return nullptr;
+  const auto& children = node->children;
+  XmlNode::FoundChild& last = node->lastFound;
+  size_t from = 0;
+  int skip = n;
+  // Go on from the last child found when it is still there, of this name, and not after the
+  // one asked for.
+  if (last.n >= 0 && last.n <= n && last.index < children.size() && children[last.index] &&
+      strcmp(children[last.index]->name, name) == 0 && last.name == name) {
+    from = last.index;
+    skip = n - last.n;
+  }
+  for (size_t i = from; i < children.size(); ++i) {
+    const auto& c = children[i];
     if (c && strcmp(c->name, name) == 0) {
-      if (n == 0) return c.get();
-      n--;
+      if (skip == 0) {
+        last.name = name;
+        last.n = n;
+        last.index = i;
+        return c.get();
+      }
+      skip--;
     }
   }
   return nullptr;
@@ -275,6 +294,7 @@ void freeXml(XmlNode& node) {
   node.children.shrink_to_fit();
   node.freeSlots = 0;
   node.searchFrom = 0;
+  node.lastFound.n = -1;
   node.attributes.clear();
 }
 

@@ -26,6 +26,15 @@ struct XmlNode {
   // of siblings must not make every new child look through all the slots before it.
   size_t freeSlots = 0;   // null entries in children
   size_t searchFrom = 0;  // no free slot lies before this index
+  // Where the last findChild found its child: the importers walk the children of one name with
+  // n = 0, 1, 2, ..., and each step goes on from there instead of from the first child. Filling
+  // a free slot, removeChild and freeXml forget it.
+  struct FoundChild {
+    std::string name;
+    int n = -1;
+    size_t index = 0;
+  };
+  mutable FoundChild lastFound;
 
   XmlNode() = default;
   explicit XmlNode(const char* nodeName);
@@ -44,7 +53,8 @@ struct XmlNode {
 bool parseXml(const std::string& path, XmlNode& root, const char* rootName);
 bool parseXmlBytes(const char* data, size_t size, XmlNode& root, const char* rootName);
 
-// The n-th child (from 0) named exactly `name`, or null.
+// The n-th child (from 0) named exactly `name`, or null. Asking for the next one of the same
+// name takes constant time on average.
 XmlNode* findChild(const XmlNode* node, const char* name, int n);
 int countChildren(const XmlNode* node, const char* name);
 // The value of the first attribute with that name, or null.

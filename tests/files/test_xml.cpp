@@ -211,6 +211,41 @@ TEST(XmlTree, ManySiblingsAreAddedWithoutMovingTheArrayEachTime) {
   EXPECT_EQ(n.children.size(), 100000u);
 }
 
+TEST(XmlTree, FindChildGivesTheNthOfItsNameWhateverWasAskedBefore) {
+  // Children a0 b0 a1 b1 ... : the n-th "a" is in slot 2n, the n-th "b" in slot 2n + 1.
+  XmlNode n("n");
+  for (int i = 0; i < 40; ++i) n.addChild(i % 2 ? "b" : "a");
+  auto slotOf = [&](const XmlNode* c) {
+    for (size_t i = 0; i < n.children.size(); ++i)
+      if (n.children[i].get() == c) return static_cast<int>(i);
+    return -1;
+  };
+  struct Ask {
+    const char* name;
+    int n;
+    int slot;  // -1: none
+  } asks[] = {{"a", 0, 0},  {"a", 1, 2},   {"a", 5, 10}, {"a", 5, 10}, {"a", 3, 6},  {"b", 3, 7},
+              {"b", 19, 39}, {"b", 20, -1}, {"a", 19, 38}, {"c", 0, -1}, {"a", -1, -1}, {"a", 0, 0}};
+  for (const Ask& a : asks) EXPECT_EQ(slotOf(findChild(&n, a.name, a.n)), a.slot) << a.name << a.n;
+
+  // Changes of the children between two asks.
+  EXPECT_EQ(slotOf(findChild(&n, "a", 4)), 8);
+  n.removeChild(2);  // the second "a" goes: the fifth is now in slot 10
+  EXPECT_EQ(slotOf(findChild(&n, "a", 4)), 10);
+  EXPECT_EQ(slotOf(findChild(&n, "a", 5)), 12);
+  n.addChild("a");  // takes slot 2 again
+  EXPECT_EQ(slotOf(findChild(&n, "a", 6)), 12);
+  n.addChild("a");  // no free slot: appended as slot 40
+  EXPECT_EQ(slotOf(findChild(&n, "a", 20)), 40);
+  std::snprintf(n.children[40]->name, sizeof n.children[40]->name, "renamed");
+  EXPECT_EQ(findChild(&n, "a", 20), nullptr);
+  EXPECT_EQ(slotOf(findChild(&n, "a", 19)), 38);
+  freeXml(n);
+  EXPECT_EQ(findChild(&n, "a", 0), nullptr);
+  n.addChild("a");
+  EXPECT_EQ(slotOf(findChild(&n, "a", 0)), 0);
+}
+
 TEST(XmlReader, ManySiblingsKeepTheirOrderAndWriteBackByteForByte) {
   std::string file = "<?xml version=\"1.0\"?>\n<list>\n";
   const int count = 50000;
@@ -222,8 +257,10 @@ TEST(XmlReader, ManySiblingsKeepTheirOrderAndWriteBackByteForByte) {
   XmlNode* list = findChild(&root, "list", 0);
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(countChildren(list, "item"), count);
-  for (int i : {0, 1, 9, 10, 11, 4999, count - 1})
-    EXPECT_EQ(std::string(getAttribute(findChild(list, "item", i), "n")), std::to_string(i));
+  for (int i = 0; i < count; ++i) {
+    const char* n = getAttribute(findChild(list, "item", i), "n");
+    ASSERT_TRUE(n != nullptr && std::string(n) == std::to_string(i)) << i;
+  }
   EXPECT_EQ(findChild(list, "item", count), nullptr);
   // The text between the children is the indentation only; the writer puts it back as the
   // list's text, so compare a write of the tree read back with a write of the first tree.
