@@ -19,6 +19,7 @@
 #include "history/change_tracker.h"
 #include "model/nodes_diagram.h"
 #include "model/nodes_library.h"
+#include "monitoring/monitoring_state.h"
 #include "scene/terrain.h"
 #include "platform/network.h"
 #include "platform/paths.h"
@@ -155,7 +156,8 @@ void Topolumina::startUp(const StartOptions& options) {
   // 11. File lists start in the user's documents.
   fileSystem->changeWorkingDirectoryTo(platform::startFolder().c_str());
 
-  // 12. Monitoring (later) and the undo history.
+  // 12. Monitoring (its markers hang on the diagram's nodes) and the undo history.
+  monitoring = std::make_unique<MonitoringState>(g.sceneManager, nodes_.get());
   changeTracker = std::make_unique<ChangeTracker>();
 
   if (options.control) control_ = std::make_unique<TestControl>(*this);
@@ -217,6 +219,9 @@ void Topolumina::openFromCommandLine(const std::string& arg, const std::string& 
 }
 
 Topolumina::~Topolumina() {
+  // Poller threads are told to stop first and all at once, and their markers leave the scene
+  // while it still exists.
+  monitoring.reset();
   writeSettings(settingsPath, settings);
   forgetFileChooser(*this);
   forgetToolState(*this);
@@ -231,6 +236,8 @@ Topolumina::~Topolumina() {
 }
 
 void Topolumina::startNewDocument() {
+  // The old diagram's monitors stop before its nodes go.
+  if (monitoring) stopAllPolling(*monitoring);
   if (changeTracker) changeTracker->clearHistory();
   if (nodes_) nodes_->removeAllNodes();
   diagram = std::make_unique<Diagram>();
@@ -559,6 +566,9 @@ bool Topolumina::frame() {
   bool pictureWanted = control_ && control_->wantsPicture();
   if (!deepIdle || exposed || !idleFrameDrawn_ || pictureWanted) drawFrame();
   idleFrameDrawn_ = deepIdle;
+  // The pollers' results reach the markers after the frame; a marker that changed colour is
+  // drawn by the next frame even when the program is idle.
+  if (mode == 1 && monitoring && updateMonitoringFrame(*monitoring)) idleFrameDrawn_ = false;
 
   eventSeen = 0;
   turnAutoViewCamera(g, g.frameDelta);

@@ -2,6 +2,7 @@
 
 #include "editing/tools.h"
 #include "history/change_tracker.h"
+#include "monitoring/monitoring_state.h"
 #include "ui/file_chooser.h"
 
 namespace topo {

@@ -21,6 +21,7 @@ namespace topo {
 
 struct ChangeTracker;
 class DiagramScene;
+class MonitoringState;
 class FileChooser;
 struct ToolState;
 
@@ -76,9 +77,12 @@ struct AppState {
   std::unique_ptr<PrintDialog> printDialog;  // made at the first Print...
   std::unique_ptr<FileChooser> fileChooser;  // made at the first file command
   std::unique_ptr<ToolState> tools;  // the diagram mode's tools, made at their first use
+  // Live monitoring: pollers and markers. Made at start-up once the scene exists; stopped before
+  // the scene goes.
+  std::unique_ptr<MonitoringState> monitoring;
 
   AppState();
-  ~AppState();  // defined where ChangeTracker, FileChooser and ToolState are complete
+  ~AppState();  // defined where ChangeTracker, FileChooser, ToolState and MonitoringState are complete
 };
 
 }  // namespace topo

@@ -5,6 +5,7 @@
 #include "editing/commands_common.h"
 #include "editing/commands_edit.h"
 #include "editing/commands_files.h"
+#include "editing/commands_monitoring.h"
 #include "editing/commands_print.h"
 #include "editing/lighting_window.h"
 #include "editing/menus.h"
@@ -31,20 +32,6 @@ void startAutoView(AppState& app) {
 void showModal(AppState& app, EditorHost& host, int fixedIndex, int modalState) {
   app.modalState = modalState;
   host.showModalWindow(fixedIndex);
-}
-
-// "Start all Monitors": the monitoring subsystem starts the definitions; without it a diagram that
-// has definitions can only be told so.
-void startAllMonitors(AppState& app, EditorHost& host) {
-  bool anyDefined = false;
-  if (app.diagram)
-    for (const auto& e : app.diagram->elementSlots)
-      if (e && e->used && e->l3Device && !e->l3Device->monitors.empty()) anyDefined = true;
-  if (!anyDefined) {
-    showError(app, host, "Error", "No monitors defined or all monitors already running.");
-    return;
-  }
-  showNotAvailable(app, host, "Monitoring");
 }
 
 void toolbarAction(AppState& app, EditorHost& host, int32_t command) {
@@ -108,11 +95,8 @@ void runMenuCommand(AppState& app, EditorHost& host, int32_t commandId) {
     case CMD_AUTODISCOVERY: showNotAvailable(app, host, "SNMP autodiscovery"); return;
     case CMD_DISCOVERY_PREFERENCES: showNotAvailable(app, host, "Autodiscovery"); return;
     case CMD_LOAD_IP_DATA: showNotAvailable(app, host, "The IP data import"); return;
-    case CMD_START_ALL_MONITORS: startAllMonitors(app, host); return;
-    case CMD_STOP_ALL_MONITORS:
-      // Nothing can run while the program has no monitoring.
-      showError(app, host, "Error", "No monitors running.");
-      return;
+    case CMD_START_ALL_MONITORS: runStartAllMonitors(app, host); return;
+    case CMD_STOP_ALL_MONITORS: runStopAllMonitors(app, host); return;
     case CMD_MANUAL: showNotAvailable(app, host, "Opening the manual in the web browser"); return;
     case CMD_ABOUT: showModal(app, host, WIN_ABOUT, MODAL_ABOUT); return;
     default: return;

@@ -7,6 +7,7 @@
 
 #include "editing/commands.h"
 #include "editing/commands_common.h"
+#include "editing/commands_monitoring.h"
 #include "editing/tools.h"
 #include "history/change_capture.h"
 #include "history/change_tracker.h"
@@ -56,11 +57,7 @@ Connector* connectorOf(AppState& app, uint32_t pick) {
   return liveConnector(*app.diagram, objectSlot(pick));
 }
 
-bool monitorsRunning(const Element& e) {
-  // Monitors run only under the monitoring subsystem, which this build does not have.
-  (void)e;
-  return false;
-}
+bool monitorsRunning(AppState& app, const Element& e) { return elementMonitorsShown(app, e.slot()); }
 
 std::string hookItemText(const Element* e) {
   // Pop-up items hold 31 characters; a longer name is cut.
@@ -149,7 +146,7 @@ bool openFurtherList(AppState& app, EditorHost& host, int32_t kind, uint32_t pic
       b.add("Routing Protocols", 2);
       if (!e->graphs.empty()) b.add("Open Graphs", 3, 1);
       b.add("Edit Graphs", 4);
-      bool running = monitorsRunning(*e);
+      bool running = monitorsRunning(app, *e);
       if (!e->l3Device->monitors.empty() && !running) b.add("Start Monitors", 5);
       else if (running) b.add("Stop Monitors", 6);
       b.add("Edit Monitors", 7);
@@ -334,16 +331,8 @@ void popupItemChosen(AppState& app, EditorHost& host, const UiHit& hit) {
         case 1: openObjectWindowFor(app, host, OBJWIN_INTERFACES, slot); return;
         case 2: openObjectWindowFor(app, host, OBJWIN_ROUTING, slot); return;
         case 3: case 4: showNotAvailable(app, host, "Graphs"); return;
-        case 5:
-          if (monitorsRunning(*e)) {
-            showError2(app, host, "Error", "Monitors already started.", "Stop them first.");
-            return;
-          }
-          showNotAvailable(app, host, "Monitoring");
-          return;
-        case 6:
-          if (!monitorsRunning(*e)) showError(app, host, "Error", "Monitors not running.");
-          return;
+        case 5: runStartElementMonitors(app, host, slot); return;
+        case 6: runStopElementMonitors(app, host, slot); return;
         case 7: openObjectWindowFor(app, host, OBJWIN_MONITORS, slot); return;
         case 8: showNotAvailable(app, host, "SNMP autodiscovery"); return;
         case 9: showNotAvailable(app, host, "The IP data import"); return;
@@ -398,19 +387,7 @@ void popupItemChosen(AppState& app, EditorHost& host, const UiHit& hit) {
         showError(app, host, "Error", "Error getting 3d data.");
         return;
       }
-      if (item == 2) {
-        if (!c->hasMonitors) showError(app, host, "Error", "Monitors already stopped.");
-        return;
-      }
-      if (c->hasMonitors) {
-        showError2(app, host, "Error", "Monitors already running.", "Please, stop them before relaunching.");
-        return;
-      }
-      if (item == 0 && c->l3Interface->ipv4.empty() && c->l3Interface->ipv6.empty()) {
-        showError(app, host, "Error", "Interface has no IP.");
-        return;
-      }
-      showNotAvailable(app, host, "Monitoring");
+      runPredefinedMonitorItem(app, host, slot, item);
       return;
     }
     case MENU_ELEVATION:

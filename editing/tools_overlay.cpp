@@ -1,5 +1,8 @@
+#include <cstring>
+
 #include "editing/tools.h"
 #include "model/object_ids.h"
+#include "monitoring/monitoring_state.h"
 
 namespace topo {
 
@@ -52,8 +55,17 @@ void describePick(AppState& app, int64_t code, int x, int y, uint64_t now) {
     }
     return;
   }
-  // Monitor markers are described by the monitoring module once it shows them; graphs and
-  // everything else clear the overlay.
+  // A running monitor's marker: its name, address, state and kind. Graphs and everything else
+  // clear the overlay.
+  if (isMarkerId(id) && app.monitoring) {
+    if (const MonitorMarker* m = findMarker(*app.monitoring, id)) {
+      uint8_t address[4];
+      memcpy(address, &m->address, 4);  // network order: the first byte is the first number
+      wm.setOverlayMonitor(m->name.c_str(), m->address != 0, address, m->up,
+                           markerKindLine(m->kind, m->description).c_str(), x, y, showTime);
+      return;
+    }
+  }
   wm.clearOverlay();
 }
 
