@@ -16,6 +16,7 @@
 #include "model/diagram_elements.h"
 #include "model/graphics_context.h"
 #include "model/object_ids.h"
+#include "monitoring/graph_commands.h"
 
 namespace topo {
 
@@ -209,6 +210,15 @@ bool openFurtherList(AppState& app, EditorHost& host, int32_t kind, uint32_t pic
       b.add("ISIS Data", 5);
       return b.opened;
     }
+    case MENU_GRAPHS: {
+      // One entry per graph definition of the device, by its name.
+      Element* e = elementOf(app, pick);
+      if (!e || e->graphs.empty()) return false;
+      PopupBuilder b{wm, "Graphs", lx, ly, kind, pick, now};
+      for (size_t i = 0; i < e->graphs.size(); ++i)
+        if (e->graphs[i]) b.add(e->graphs[i]->name.substr(0, 31).c_str(), static_cast<int32_t>(i));
+      return b.opened;
+    }
     case MENU_PREDEF_GRAPHS: {
       if (!connectorOf(app, pick)) return false;
       PopupBuilder b{wm, "Predef. Graphs", lx, ly, kind, pick, now};
@@ -330,7 +340,8 @@ void popupItemChosen(AppState& app, EditorHost& host, const UiHit& hit) {
         case 0: openObjectWindowFor(app, host, OBJWIN_MGMT_LOOPBACK, slot); return;
         case 1: openObjectWindowFor(app, host, OBJWIN_INTERFACES, slot); return;
         case 2: openObjectWindowFor(app, host, OBJWIN_ROUTING, slot); return;
-        case 3: case 4: showNotAvailable(app, host, "Graphs"); return;
+        case 3: openFurtherList(app, host, MENU_GRAPHS, pick, 0, x, y); return;
+        case 4: openObjectWindowFor(app, host, OBJWIN_GRAPHS, slot); return;
         case 5: runStartElementMonitors(app, host, slot); return;
         case 6: runStopElementMonitors(app, host, slot); return;
         case 7: openObjectWindowFor(app, host, OBJWIN_MONITORS, slot); return;
@@ -377,9 +388,12 @@ void popupItemChosen(AppState& app, EditorHost& host, const UiHit& hit) {
         showError(app, host, "Error", "Interface is not a l3 interface.");
         return;
       }
-      showNotAvailable(app, host, "Graphs");
+      runPredefinedGraph(app, host, slot, item);
       return;
     }
+    case MENU_GRAPHS:
+      if (elementOf(app, pick)) runOpenElementGraph(app, host, slot, item);
+      return;
     case MENU_PREDEF_MONITORS: {
       Connector* c = connectorOf(app, pick);
       if (!c) return;
@@ -394,7 +408,7 @@ void popupItemChosen(AppState& app, EditorHost& host, const UiHit& hit) {
       showNotAvailable(app, host, item == 0 ? "The elevation window" : "Deleting elevations");
       return;
     case MENU_GRAPH:
-      showNotAvailable(app, host, "Graphs");
+      if (item == 0) runRemoveGraph(app, pick);
       return;
     case MENU_TEXT:
       showNotAvailable(app, host, item == 0 ? "The text window" : "The text properties window");

@@ -8,13 +8,14 @@
 #include "editing/interface_windows.h"
 #include "history/change.h"
 #include "model/diagram.h"
+#include "monitoring/graph_commands.h"
 #include "monitoring/monitor_window.h"
 
 namespace topo {
 
 namespace {
 
-enum class Owner { None, Data, Device, Interface, Monitors };
+enum class Owner { None, Data, Device, Interface, Monitors, Graphs };
 
 Owner ownerOf(uint8_t type) {
   switch (type) {
@@ -27,6 +28,8 @@ Owner ownerOf(uint8_t type) {
       return Owner::Interface;
     case OBJWIN_MONITORS:
       return Owner::Monitors;
+    case OBJWIN_GRAPHS:
+      return Owner::Graphs;
     default:
       return Owner::None;
   }
@@ -68,6 +71,7 @@ bool openObjectWindowFor(AppState& app, EditorHost& host, uint8_t type, int32_t 
     case Owner::Device: return openDeviceWindow(app, host, type, slot);
     case Owner::Interface: return openInterfaceWindow(app, host, type, slot);
     case Owner::Monitors: return openMonitorsWindow(app, host, slot);
+    case Owner::Graphs: return openGraphsWindow(app, host, slot);
     case Owner::None: break;
   }
   return false;
@@ -82,6 +86,7 @@ void objectWindowEvent(AppState& app, EditorHost& host, const UiHit& hit) {
     case Owner::Device: deviceWindowEvent(app, host, action); return;
     case Owner::Interface: interfaceWindowEvent(app, host, action); return;
     case Owner::Monitors: monitorsWindowEvent(app, host, action); return;
+    case Owner::Graphs: graphsWindowEvent(app, host, action); return;
     case Owner::None: return;
   }
 }

@@ -15,7 +15,7 @@ struct L3Device;
 
 namespace graphwin {
 
-enum Widget : uint16_t {
+enum WidgetId : uint16_t {
   kLabel = 5,
   kGraphList = 20, kAddGraph = 21, kDeleteGraph = 22,
   kGraphName = 30, kGraphType = 31, kInterval = 32, kPoints = 33, kBytesToBits = 34, kBackground = 35,

@@ -96,7 +96,10 @@ bool updateMonitoringFrame(MonitoringState& state) {
     for (MetricSampler& s : p->samplers()) {
       if (!s.newData) continue;
       s.newData = false;
-      if (state.deliverSample) state.deliverSample(s);
+      if (state.deliverSample) {
+        state.deliverSample(s);
+        recoloured = true;  // a chart is drawn again: so is the frame
+      }
     }
   }
   if (state.samplesDelivered) state.samplesDelivered();

@@ -71,7 +71,8 @@ inline void removeMonitorFromPollers(MonitoringState& state, int32_t monitorId) 
 // Once per frame in the diagram mode: for every poller whose lock is free at once, takes the
 // monitors whose status changed and recolours their markers, and hands new graph samples on. A
 // busy poller waits for a later frame. Markers whose parent node was made again follow it.
-// Returns true when a marker changed colour (the picture must be drawn again).
+// Returns true when a marker changed colour or a graph received samples (the picture must be
+// drawn again).
 bool updateMonitoringFrame(MonitoringState& state);
 
 // Everything stops: markers, monitors and samplers go and every thread ends. Used when the
