@@ -30,10 +30,10 @@ enum : uint16_t {
   kPort = 40, kOid = 41, kLow = 42, kHigh = 43, kInterface = 44,
 };
 
-constexpr int kWidth = 520;
-constexpr UiRect kRect{140, 110, 140 + kWidth, 110 + 330};
+constexpr int kWidth = 560;
+constexpr UiRect kRect{120, 110, 120 + kWidth, 110 + 330};
 // The group of the chosen monitor: its sides, the labels' left edge and the fields' edges.
-constexpr int gl = 230, gr = kWidth - 10, lx = 240, bx = 335, br = kWidth - 20;
+constexpr int gl = 260, gr = kWidth - 10, lx = 270, bx = 365, br = kWidth - 20;
 
 // What a new choice of type starts from.
 constexpr const char* kDefaultPort = "80";
@@ -101,16 +101,16 @@ void readTyped(const Window& w, Form& f) {
 }
 
 bool fillMonitors(Window& w, const L3Device& device, const Form& f) {
-  if (!addLabel(w, kLabelId, {10, 5, 220, 20}, "Monitor List")) return false;
+  if (!addLabel(w, kLabelId, {10, 5, 250, 20}, "Monitor List")) return false;
   if (device.monitors.empty()) {
-    if (!addLabel(w, kLabelId, {10, 25, 220, 40}, "No monitors")) return false;
+    if (!addLabel(w, kLabelId, {10, 25, 250, 40}, "No monitors")) return false;
   } else {
     std::vector<ListRow> rows;
     for (const Monitor& m : device.monitors) rows.push_back({kNoRowIcon, m.name});
-    if (!addListBox(w, kList, {10, 22, 220, 262}, rows, f.chosen)) return false;
+    if (!addListBox(w, kList, {10, 22, 250, 262}, rows, f.chosen)) return false;
   }
-  if (!addButton(w, kAdd, {10, 272, 112, 292}, "", "ADD MONITOR") ||
-      !addButton(w, kDelete, {118, 272, 220, 292}, "", "DELETE MONITOR"))
+  if (!addButton(w, kAdd, {10, 272, 122, 292}, "", "ADD MONITOR") ||
+      !addButton(w, kDelete, {128, 272, 250, 292}, "", "DELETE MONITOR"))
     return false;
   if (f.chosen < 0 || f.chosen >= static_cast<int>(device.monitors.size())) return true;
 
