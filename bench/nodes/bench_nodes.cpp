@@ -4,6 +4,7 @@
 // point), and the memory the nodes take. Prints figures; never fails on time.
 //   bench_nodes            NULL driver
 //   bench_nodes --opengl   an OpenGL window (run it under Xvfb)
+//   bench_nodes --save F   also writes the diagram to the file F, to time the same in the program
 #include <irrlicht.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "files/diagram_file.h"
 #include "meshes/mesh_group_library.h"
 #include "model/diagram.h"
 #include "model/diagram_bindings.h"
@@ -121,11 +123,16 @@ void rubberBand(GraphicsContext& ctx, const Diagram& d) {
 
 }  // namespace
 
-int run(irr::IrrlichtDevice* device, bool opengl);
+int run(irr::IrrlichtDevice* device, bool opengl, const char* savePath);
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const bool opengl = argc > 1 && std::strcmp(argv[1], "--opengl") == 0;
+  bool opengl = false;
+  const char* savePath = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--opengl") == 0) opengl = true;
+    if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc) savePath = argv[++i];
+  }
   irr::SIrrlichtCreationParameters params;
   params.DriverType = opengl ? irr::video::EDT_OPENGL : irr::video::EDT_NULL;
   params.WindowSize = irr::core::dimension2du(1024, 768);
@@ -137,12 +144,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The mesh groups give their textures back to the driver: the device goes last.
-  const int status = run(device, opengl);
+  const int status = run(device, opengl, savePath);
   device->drop();
   return status;
 }
 
-int run(irr::IrrlichtDevice* device, bool opengl) {
+int run(irr::IrrlichtDevice* device, bool opengl, const char* savePath) {
   GraphicsContext ctx;
   ctx.device = device;
   ctx.driver = device->getVideoDriver();
@@ -205,6 +212,11 @@ int run(irr::IrrlichtDevice* device, bool opengl) {
   int bound = 0;
   for (int slot = chainRoot; slot < chainRoot + 50; ++slot) bound += d.elementSlots[size_t(slot)]->bindingCount();
   std::printf("chain: %d binding entries (49 pairs make 98)\n", bound);
+  if (savePath) {
+    std::string error;
+    const bool saved = saveDiagram(d, savePath, DiagramFileContext{&library, nullptr, nullptr}, &error);
+    std::printf("diagram written to %s: %s\n", savePath, saved ? "yes" : error.c_str());
+  }
   const long rssBefore = rssKiB();
   auto t = Clock::now();
   std::clock_t c0 = std::clock();
