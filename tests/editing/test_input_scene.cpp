@@ -285,6 +285,36 @@ TEST_F(InputSceneTest, ConnectorPreviewIsTheConnectorTheReleaseMakes) {
     EXPECT_TRUE(segment->getMaterial(i) == materials[i]) << "material " << i;
 }
 
+TEST_F(InputSceneTest, BindingPreviewIsALitLineInTheConnectorColour) {
+  const int32_t a = placeFromPanel(vector3df(-2, 0, 0));
+  const int32_t b = placeFromPanel(vector3df(2, 0, 1));
+  ASSERT_GE(b, 0);
+  const Element& ea = *app.diagram->elementSlots[a];
+  const Element& eb = *app.diagram->elementSlots[b];
+  ASSERT_GE(ea.hookCount, 1);
+  ASSERT_GE(eb.hookCount, 1);
+  key(irr::KEY_F12);  // hooks shown
+  frame();
+  auto* picker = widgetDataAs<ColorPickerData>(app.fixedWindows[WIN_CONNECTOR_SETTINGS], CONNECTOR_COLOR);
+  ASSERT_NE(picker, nullptr);
+  picker->red = 10, picker->green = 120, picker->blue = 30;
+  // A click must find the hook marker itself, not the body around it.
+  const irr::core::position2di from = screenOf(hookWorldPosition(ea, 0));
+  ASSERT_EQ(pickFiltered(*app.graphics, *app.diagram, from).code, static_cast<int32_t>(hookMarkerId(a, 0)));
+  press(from);
+  ASSERT_EQ(app.interactionState, STATE_BINDING);
+  move(screenOf(hookWorldPosition(eb, 0)));
+  auto* preview = static_cast<irr::scene::IMeshSceneNode*>(toolStateOf(app).previewNode);
+  ASSERT_NE(preview, nullptr);
+  const Mesh* line = app.meshLibrary->globalGroup()->meshes[GlobalLineSegment].get();
+  EXPECT_EQ(preview->getMesh(), line->mesh.get());
+  EXPECT_EQ(preview->getMaterial(0).Lighting, line->lighting != 0);
+  EXPECT_EQ(preview->getMaterial(0).DiffuseColor, irr::video::SColor(255, 10, 120, 30));
+  EXPECT_FLOAT_EQ(preview->getScale().X, 0.5f) << "x1.00";
+  release(screenOf(hookWorldPosition(eb, 0)));
+  EXPECT_EQ(toolStateOf(app).previewNode, nullptr);
+}
+
 TEST_F(InputSceneTest, RubberBandAroundADeviceSelectsIt) {
   const int32_t a = placeFromPanel(vector3df(0, 0, 0));
   const int32_t b = placeFromPanel(vector3df(5, 0, 0));
