@@ -19,6 +19,7 @@
 #include "history/change_tracker.h"
 #include "model/nodes_diagram.h"
 #include "model/nodes_library.h"
+#include "monitoring/monitor_commands.h"
 #include "monitoring/monitoring_state.h"
 #include "scene/terrain.h"
 #include "platform/network.h"
@@ -568,7 +569,10 @@ bool Topolumina::frame() {
   idleFrameDrawn_ = deepIdle;
   // The pollers' results reach the markers after the frame; a marker that changed colour is
   // drawn by the next frame even when the program is idle.
-  if (mode == 1 && monitoring && updateMonitoringFrame(*monitoring)) idleFrameDrawn_ = false;
+  if (mode == 1 && monitoring) {
+    if (diagram) stopMonitorsOfDeletedObjects(*monitoring, *diagram);
+    if (updateMonitoringFrame(*monitoring)) idleFrameDrawn_ = false;
+  }
 
   eventSeen = 0;
   turnAutoViewCamera(g, g.frameDelta);

@@ -36,7 +36,7 @@ irr::scene::ISceneNode* parentNode(MonitoringState& state, uint32_t parentId) {
 // poller cannot take it; a marker whose node the engine cannot make still runs (no node).
 bool startMonitor(MonitoringState& state, const Monitor& monitor, uint32_t address, uint16_t port,
                   const std::string& community, uint32_t markerType, uint32_t parentId,
-                  const irr::core::vector3df& position) {
+                  const irr::core::vector3df& position, const void* owner) {
   MonitorMarker marker;
   try {
     marker.name = cut(monitor.name, kMarkerTextChars);
@@ -55,6 +55,7 @@ bool startMonitor(MonitoringState& state, const Monitor& monitor, uint32_t addre
   marker.up = false;
   marker.position = position;
   marker.address = address;
+  marker.owner = owner;
   if (state.sceneManager())
     buildMarkerNode(marker, state.markerMeshes(), state.sceneManager(), parentNode(state, parentId));
   state.markers.push_back(std::move(marker));
@@ -70,7 +71,8 @@ int startDeviceMonitors(MonitoringState& state, Element& e, bool& failed) {
   int started = 0;
   for (int j = 0; j < n; ++j) {
     if (!startMonitor(state, device.monitors[j], address, device.snmpPort, device.community,
-                      kElementMarkerType, elementId(e.slot()), elementMarkerPosition(e.boxMax, j, n))) {
+                      kElementMarkerType, elementId(e.slot()), elementMarkerPosition(e.boxMax, j, n),
+                      &e)) {
       failed = true;
       break;
     }
@@ -134,7 +136,7 @@ bool startPredefined(MonitoringState& state, Diagram& d, Connector& c, int choic
   c.hasMonitors = 1;
   if (!hadMonitors) rebuildConnector(state, d, c);
   if (!startMonitor(state, m, address, port, community, kConnectorMarkerType,
-                    connectorAnchorId(c.slot()), irr::core::vector3df(0, 0, 0))) {
+                    connectorAnchorId(c.slot()), irr::core::vector3df(0, 0, 0), &c)) {
     if (!hadMonitors) {
       c.hasMonitors = 0;
       rebuildConnector(state, d, c);
@@ -253,6 +255,25 @@ MonitorMessage stopConnectorMonitors(MonitoringState& state, Diagram& d, Connect
   c.hasMonitors = 0;
   rebuildConnector(state, d, c);
   return {};
+}
+
+bool stopMonitorsOfDeletedObjects(MonitoringState& state, const Diagram& d) {
+  auto gone = [&](const MonitorMarker& m) {
+    const int32_t slot = objectSlot(m.parentId);
+    if ((m.parentId >> 24) == (ConnectorAnchorIdBase >> 24)) {
+      const Connector* c = liveConnector(d, slot);
+      return c != m.owner;
+    }
+    return usedElement(d, slot) != m.owner;
+  };
+  auto from = std::stable_partition(state.markers.begin(), state.markers.end(),
+                                    [&](const MonitorMarker& m) { return !gone(m); });
+  if (from == state.markers.end()) return false;
+  std::vector<int32_t> ids;
+  for (auto it = from; it != state.markers.end(); ++it) ids.push_back(it->monitorId);
+  removeMonitorsFromPollers(state, ids);
+  dropMarkers(state, from);
+  return true;
 }
 
 }  // namespace topo

@@ -41,4 +41,9 @@ MonitorMessage startInterfaceMonitor(MonitoringState& state, Diagram& d, Connect
 // "Stop Monitors" of a connector.
 MonitorMessage stopConnectorMonitors(MonitoringState& state, Diagram& d, Connector& connector);
 
+// Stops the monitors of elements and connectors that were deleted while they ran (their slot is
+// free or holds another record), so that no marker waits to reappear on whatever takes the slot.
+// Called by the frame loop before the frame update; true when any stopped.
+bool stopMonitorsOfDeletedObjects(MonitoringState& state, const Diagram& d);
+
 }  // namespace topo

@@ -31,6 +31,9 @@ struct MonitorMarker {
   uint32_t address = 0;   // IPv4, network order
   std::string description;  // at most 255 characters; see markerDescription
   irr::scene::IMeshSceneNode* node = nullptr;  // held (grabbed) while the marker lives
+  // The element or connector record it was started on: a slot that holds another record (or
+  // none) later means the object was deleted.
+  const void* owner = nullptr;
 };
 
 inline uint32_t markerNodeId(uint32_t type, int32_t monitorId) {

@@ -284,6 +284,36 @@ TEST_F(MonitorCommandsTest, StartAllAndStopAll) {
   EXPECT_EQ(stopAllMonitors(*state, d).text, "No monitors running.");
 }
 
+TEST_F(MonitorCommandsTest, DeletingAMonitoredObjectStopsItsMonitors) {
+  const int32_t slot = device(V(), V(1, 1, 1));
+  element(slot).l3Device->monitors = {monitorOf(MonitorPing, "a"), monitorOf(MonitorSnmpPing, "b")};
+  const int32_t other = device(V(0, 0, 6), V(1, 1, 1));
+  element(other).l3Device->monitors = {monitorOf(MonitorPing, "c")};
+  const int32_t c = interfaceLink(other, "eth0", true, 0);
+  ASSERT_TRUE(startElementMonitors(*state, d, element(slot)).empty());
+  ASSERT_TRUE(startElementMonitors(*state, d, element(other)).empty());
+  ASSERT_TRUE(startInterfaceMonitor(*state, d, *liveConnector(d, c), PredefinedPingInterface).empty());
+  EXPECT_FALSE(stopMonitorsOfDeletedObjects(*state, d)) << "nothing was deleted";
+  EXPECT_EQ(runningCopies(), 4u);
+
+  ASSERT_TRUE(deleteElement(d, slot, nodes.get()));
+  EXPECT_TRUE(stopMonitorsOfDeletedObjects(*state, d));
+  EXPECT_TRUE(markersOf(elementId(slot)).empty());
+  EXPECT_EQ(runningCopies(), 2u);
+  // A new element in the freed slot has no markers of the old one.
+  const int32_t reused = addElement(d, V(3, 0, 0), V(), V(1, 1, 1), kGrey, kBox, &meshes, nodes.get());
+  ASSERT_EQ(reused, slot);
+  updateMonitoringFrame(*state);
+  EXPECT_TRUE(byId(elementId(reused))->getChildren().size() > 0);
+  for (irr::scene::ISceneNode* child : byId(elementId(reused))->getChildren())
+    EXPECT_FALSE(isMarkerId(static_cast<uint32_t>(child->getID())));
+
+  ASSERT_TRUE(deleteConnector(d, c, nodes.get()));
+  EXPECT_TRUE(stopMonitorsOfDeletedObjects(*state, d));
+  EXPECT_EQ(runningCopies(), 1u) << "the other device's own monitor runs on";
+  EXPECT_EQ(state->markers.size(), 1u);
+}
+
 TEST(MonitorMarkerText, KindLinesOfTheHoverDescription) {
   struct Case {
     uint8_t kind;
