@@ -10,6 +10,7 @@
 #include "model/diagram_elements.h"
 #include "model/mesh_catalog.h"
 #include "model/object_ids.h"
+#include "monitoring/graph_commands.h"
 
 using irr::core::vector3df;
 
@@ -213,18 +214,31 @@ void mouseMoved(AppState& app, EditorHost& host, int x, int y) {
       app.lastMouseY = y;
       placingMove(app, x, y);
       return;
+    case STATE_GRAPH_MOVING: {
+      // The pointer's movement on the floor, turned by the camera heading.
+      mouseDelta(app, x, y, dx, dy);
+      const vector3df step = turnFloorVector(0.01f * dx, -0.01f * dy, -toolCameraYaw(app));
+      moveGraph(app, t.graph, step.X, 0.0f, step.Z);
+      return;
+    }
+    case STATE_GRAPH_ROTATING:
+      // Across turns the board about the vertical axis, up and down tilts it.
+      mouseDelta(app, x, y, dx, dy);
+      rotateGraph(app, t.graph, 0.5f * dy, 0.5f * dx, 0.0f);
+      return;
+    case STATE_GRAPH_RESIZING:
+      mouseDelta(app, x, y, dx, dy);
+      resizeGraph(app, t.graph, 0.05f * dx, 0.05f * dx);
+      return;
     case STATE_RUBBER_BAND:
     case STATE_ELEVATION_CREATING:
     case STATE_ELEVATION_MOVING:
     case STATE_ELEVATION_RESIZING:
     case STATE_ELEVATION_HEIGHTING:
     case STATE_ELEVATION_TOPPING:
-    case STATE_GRAPH_MOVING:
-    case STATE_GRAPH_ROTATING:
-    case STATE_GRAPH_RESIZING:
     case STATE_TEXT_TILT:
     case STATE_TEXT_TURN:
-      // Elevations, graphs and texts move through their own modules; the rubber band is drawn
+      // Elevations and texts move through their own modules; the rubber band is drawn
       // by the window manager from its start to the pointer.
       app.lastMouseX = x;
       app.lastMouseY = y;
@@ -249,7 +263,10 @@ void mouseMoved(AppState& app, EditorHost& host, int x, int y) {
 void mouseWheel(AppState& app, EditorHost&, int, int, float wheel) {
   ToolState& t = toolStateOf(app);
   if (t.overUi || !std::isfinite(wheel)) return;
-  if (app.interactionState == STATE_GRAPH_MOVED) return;  // graphs rise through their own module
+  if (app.interactionState == STATE_GRAPH_MOVED) {
+    moveGraph(app, t.graph, 0.0f, 0.1f * wheel, 0.0f);  // the graph just moved rises or sinks
+    return;
+  }
   if (!app.diagram) return;
   Diagram& d = *app.diagram;
   if (t.selection.codes.empty()) {

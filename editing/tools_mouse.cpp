@@ -115,7 +115,10 @@ void pressInIdle(AppState& app, const ScenePick& pick, bool control, uint64_t no
       startMove(app, selectionCode(id), now);
       return;
     case kGraphType1:
-    case kGraphType2: app.interactionState = STATE_GRAPH_MOVING; return;
+    case kGraphType2:
+      t.graph = id;
+      app.interactionState = STATE_GRAPH_MOVING;
+      return;
     default: app.interactionState = STATE_PAN; return;
   }
 }
@@ -218,6 +221,15 @@ void leftButtonDown(AppState& app, EditorHost& host, int x, int y, bool control)
     case STATE_BEND_ARMED: bendConnector(app, pick, now); return;
     case STATE_HOOK_END1:
     case STATE_HOOK_END2: chooseEndHook(app, pick); return;
+    case STATE_GRAPH_ROTATE:
+    case STATE_GRAPH_RESIZE:
+      // The armed graph tools act on a graph only; the drag turns or sizes it.
+      if (objectType(static_cast<uint32_t>(pick.code)) != kGraphType1 &&
+          objectType(static_cast<uint32_t>(pick.code)) != kGraphType2)
+        return;
+      toolStateOf(app).graph = static_cast<uint32_t>(pick.code);
+      app.interactionState = state + 1;
+      return;
     default: return;
   }
 }

@@ -10,6 +10,7 @@
 #include "history/change_payloads.h"
 #include "model/address.h"
 #include "model/diagram.h"
+#include "monitoring/graph_board.h"
 #include "monitoring/graph_set.h"
 #include "monitoring/graph_window.h"
 #include "monitoring/monitoring_state.h"
@@ -230,6 +231,19 @@ void runPredefinedGraph(AppState& app, EditorHost& host, int32_t connectorSlot, 
 void runRemoveGraph(AppState& app, uint32_t graphId) {
   MonitoringState& state = monitoringOf(app);
   closeGraph(state, state.graphs, graphId);
+}
+
+void moveGraph(AppState& app, uint32_t graphId, float dx, float dy, float dz) {
+  if (LiveGraph* g = monitoringOf(app).graphs.find(graphId)) moveGraphBy(*g, dx, dy, dz);
+}
+
+void rotateGraph(AppState& app, uint32_t graphId, float dx, float dy, float dz) {
+  if (LiveGraph* g = monitoringOf(app).graphs.find(graphId)) rotateGraphBy(*g, dx, dy, dz);
+}
+
+void resizeGraph(AppState& app, uint32_t graphId, float dw, float dh) {
+  MonitoringState& state = monitoringOf(app);
+  if (LiveGraph* g = state.graphs.find(graphId)) resizeGraphBy(*g, state.graphs.drawing.scene, dw, dh);
 }
 
 bool openGraphsWindow(AppState& app, EditorHost& host, int32_t elementSlot) {

@@ -33,6 +33,13 @@ void runPredefinedGraph(AppState& app, EditorHost& host, int32_t connectorSlot, 
 // The graph menu's "Remove".
 void runRemoveGraph(AppState& app, uint32_t graphId);
 
+// The graph handles and dragging: a graph moves by (dx, dy, dz), turns by (dx, dy, dz) degrees,
+// or grows by (dw, dh), kept above the floor and at least 0.1 wide and high. Nothing happens
+// when no graph has the id.
+void moveGraph(AppState& app, uint32_t graphId, float dx, float dy, float dz);
+void rotateGraph(AppState& app, uint32_t graphId, float dx, float dy, float dz);
+void resizeGraph(AppState& app, uint32_t graphId, float dw, float dh);
+
 // "Edit Graphs": the window of the device in `elementSlot`; "Error opening graph window." when it
 // cannot be made.
 bool openGraphsWindow(AppState& app, EditorHost& host, int32_t elementSlot);

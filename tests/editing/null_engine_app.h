@@ -8,6 +8,7 @@
 #include "editing/app_state.h"
 #include "editing/tools.h"
 #include "meshes/mesh_group_library.h"
+#include "monitoring/monitoring_state.h"
 #include "scene/camera.h"
 
 namespace topo::testing {
@@ -36,6 +37,8 @@ inline void startNullApp(AppState& app, irr::core::dimension2du screen = {800, 6
 
 // Windows before the manager, the diagram before the meshes, the meshes before the device.
 inline void stopNullApp(AppState& app) {
+  // As the program does: monitoring (its markers and graph boards) leaves the scene first.
+  app.monitoring.reset();
   forgetToolState(app);
   app.extraWindows.closeAllObjectWindows();
   app.windowManager.reset();

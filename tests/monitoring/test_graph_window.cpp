@@ -14,6 +14,7 @@
 #include "editing/context_menus.h"
 #include "editing/menus.h"
 #include "editing/object_window_events.h"
+#include "editing/tools.h"
 #include "history/change_payloads.h"
 #include "model/diagram_connectors.h"
 #include "model/l3.h"
@@ -386,6 +387,50 @@ TEST_F(GraphCommandsTest, OpenGraphsListsTheDefinitionsAndOpensTheChosenOneAbove
     std::unique_lock<std::mutex> lock = p->lockForChange();
     EXPECT_TRUE(p->samplers().empty());
   }
+}
+
+TEST_F(GraphCommandsTest, DraggingMovesTurnsAndSizesTheGraphAndTheWheelLiftsIt) {
+  auto def = std::make_shared<Graph>();
+  MetricDefinition m;
+  m.target = std::string(Snmpd::kPassBase) + ".1";
+  m.host = "127.0.0.1";
+  m.community = Snmpd::kCommunity;
+  def->metrics.push_back(m);
+  element().graphs = {def};
+  runOpenElementGraph(app, host, dev, 0);
+  ASSERT_TRUE(host.messages.empty()) << message2();
+  const uint32_t id = elementGraphId(0, dev);
+  LiveGraph& g = *state().graphs.find(id);
+  app.settings.freezeMouseWhileMove = 0;
+  app.settings.mouseSpeedFactor = 1.0f;
+  ToolState& t = toolStateOf(app);
+  auto drag = [&](int state, int dx, int dy) {
+    app.interactionState = state;
+    t.graph = id;
+    app.lastMouseX = 400;
+    app.lastMouseY = 300;
+    mouseMoved(app, host, 400 + dx, 300 + dy);
+  };
+  const irr::core::vector3df start = g.position;
+  drag(STATE_GRAPH_MOVING, 100, -50);  // across and up the screen: over the floor, never up
+  EXPECT_FLOAT_EQ(g.position.Y, start.Y);
+  EXPECT_NEAR((g.position - start).getLength(), std::sqrt(1.0f + 0.25f), 1e-4f);
+  EXPECT_EQ(g.node->getPosition(), g.position);
+  drag(STATE_GRAPH_ROTATING, 20, 10);
+  EXPECT_EQ(g.rotation, irr::core::vector3df(5, 10, 0));
+  drag(STATE_GRAPH_RESIZING, 10, 0);
+  EXPECT_FLOAT_EQ(g.width, 2.5f);
+  EXPECT_FLOAT_EQ(g.height, 2.5f);
+  drag(STATE_GRAPH_RESIZING, -200, 0);
+  EXPECT_FLOAT_EQ(g.width, 0.1f);
+  // After a move the wheel lifts the graph, and never below the floor.
+  app.interactionState = STATE_GRAPH_MOVED;
+  const float y = g.position.Y;
+  mouseWheel(app, host, 400, 300, 3.0f);
+  EXPECT_FLOAT_EQ(g.position.Y, y + 0.3f);
+  mouseWheel(app, host, 400, 300, -100.0f);
+  EXPECT_FLOAT_EQ(g.position.Y, 0.0f);
+  EXPECT_EQ(changes(), 0);  // live graphs are not part of the diagram's history
 }
 
 TEST_F(GraphCommandsTest, PredefinedTrafficGraphsOfAnInterfaceOpenWithTheirCountersOfBothWidths) {
