@@ -18,6 +18,7 @@
 #include "model/diagram_elements.h"
 #include "model/diagram_groups.h"
 #include "model/object_ids.h"
+#include "monitoring/graph_commands.h"
 
 namespace topo {
 
@@ -99,6 +100,7 @@ bool deleteSelection(AppState& app) {
     uint32_t code = codes[k];
     int32_t slot = objectSlot(code);
     if (objectType(code) == kElementType) {
+      closeObjectGraphs(app, code);  // its live graphs go first
       auto payload = captureElementDeleted(d, slot);
       if (!payload || !deleteElement(d, slot, app.scene)) continue;
       addToGroup(*group, ChangeElementDeleted, std::move(payload));
@@ -116,6 +118,7 @@ bool deleteSelection(AppState& app) {
         if (isBendHandleId(codes[j]) && objectSlot(codes[j]) == slot && connectorPartIndex(codes[j]) > i)
           codes[j] = bendHandleId(slot, connectorPartIndex(codes[j]) - 1);
     } else if (objectType(code) == kConnectorType) {
+      closeObjectGraphs(app, code);
       auto payload = captureConnectorDeleted(d, slot);
       if (!payload || !deleteConnector(d, slot, app.scene)) continue;
       addToGroup(*group, ChangeConnectorDeleted, std::move(payload));

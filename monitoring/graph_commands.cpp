@@ -233,6 +233,18 @@ void runRemoveGraph(AppState& app, uint32_t graphId) {
   closeGraph(state, state.graphs, graphId);
 }
 
+void closeObjectGraphs(AppState& app, uint32_t objectId) {
+  if (!app.monitoring) return;  // no graph was ever opened
+  MonitoringState& state = *app.monitoring;
+  const uint32_t type = objectId >> 24, slot = objectId & 0xFFFFu;
+  std::vector<uint32_t> ids;
+  for (const auto& g : state.graphs.graphs) {
+    const bool ofElement = type == 0x01 && (g->nodeId >> 24) == kElementGraphType && (g->nodeId & 0xFFFFu) == slot;
+    if (ofElement || (type == 0x02 && g->nodeId == connectorGraphId(static_cast<int32_t>(slot)))) ids.push_back(g->nodeId);
+  }
+  for (uint32_t id : ids) closeGraph(state, state.graphs, id);
+}
+
 void moveGraph(AppState& app, uint32_t graphId, float dx, float dy, float dz) {
   if (LiveGraph* g = monitoringOf(app).graphs.find(graphId)) moveGraphBy(*g, dx, dy, dz);
 }

@@ -33,6 +33,10 @@ void runPredefinedGraph(AppState& app, EditorHost& host, int32_t connectorSlot, 
 // The graph menu's "Remove".
 void runRemoveGraph(AppState& app, uint32_t graphId);
 
+// Closes the live graphs of an element (those opened from its definitions) or of a connector
+// (its predefined graph), named by the object's identifier; used before the object is deleted.
+void closeObjectGraphs(AppState& app, uint32_t objectId);
+
 // The graph handles and dragging: a graph moves by (dx, dy, dz), turns by (dx, dy, dz) degrees,
 // or grows by (dw, dh), kept above the floor and at least 0.1 wide and high. Nothing happens
 // when no graph has the id.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editing/commands.h"
+#include "editing/commands_edit.h"
 #include "editing/commands_monitoring.h"
 #include "editing/context_menus.h"
 #include "editing/menus.h"
@@ -431,6 +432,36 @@ TEST_F(GraphCommandsTest, DraggingMovesTurnsAndSizesTheGraphAndTheWheelLiftsIt) 
   mouseWheel(app, host, 400, 300, -100.0f);
   EXPECT_FLOAT_EQ(g.position.Y, 0.0f);
   EXPECT_EQ(changes(), 0);  // live graphs are not part of the diagram's history
+}
+
+TEST_F(GraphCommandsTest, DeletingAnElementOrAConnectorClosesItsGraphs) {
+  auto def = std::make_shared<Graph>();
+  MetricDefinition m;
+  m.target = std::string(Snmpd::kPassBase) + ".1";
+  m.host = "127.0.0.1";
+  m.community = Snmpd::kCommunity;
+  def->metrics.push_back(m);
+  element().graphs = {def, def};
+  const int32_t c = link(dev, net);
+  Connector& k = *diagram().connectorSlots[static_cast<size_t>(c)];
+  ASSERT_NE(createConnectorInterface(k.l3Interface, &k, &device(), elementL3Network(diagram(), net)), nullptr);
+  k.l3Interface->name = "lo";
+  runOpenElementGraph(app, host, dev, 0);
+  runOpenElementGraph(app, host, dev, 1);
+  runPredefinedGraph(app, host, c, PredefinedBps32);
+  ASSERT_TRUE(host.messages.empty()) << message2();
+  ASSERT_EQ(state().graphs.graphs.size(), 3u);
+
+  select(connectorId(c));
+  ASSERT_TRUE(deleteSelection(app));
+  EXPECT_EQ(state().graphs.find(connectorGraphId(c)), nullptr);
+  EXPECT_EQ(state().graphs.graphs.size(), 2u);
+  select(elementId(dev));
+  ASSERT_TRUE(deleteSelection(app));
+  EXPECT_TRUE(state().graphs.graphs.empty());
+  irr::core::array<irr::scene::ISceneNode*> nodes;
+  app.graphics->sceneManager->getSceneNodesFromType(irr::scene::ESNT_MESH, nodes);
+  for (irr::u32 i = 0; i < nodes.size(); ++i) EXPECT_FALSE(isGraphId(static_cast<uint32_t>(nodes[i]->getID())));
 }
 
 TEST_F(GraphCommandsTest, PredefinedTrafficGraphsOfAnInterfaceOpenWithTheirCountersOfBothWidths) {
