@@ -14,7 +14,8 @@ const char* const kMetricTypes[] = {"OID", "If IN traffic", "If OUT traffic", "I
                                     "If OUT traffic (64bit)"};
 
 // The two columns: lists and their buttons on the left, the chosen entry's fields on the right.
-constexpr int kListLeft = 10, kListRight = 200, kFieldsLeft = 210, kFieldsRight = 630;
+constexpr int kListLeft = 10, kListRight = 230, kFieldsLeft = 240, kFieldsRight = 690;
+constexpr int kButtonSplit = 120;  // ADD left of it, DELETE right of it
 constexpr int kMetricsTop = 195;  // the metric half starts here
 
 std::vector<ListRow> rowsOf(const std::vector<std::string>& texts) {
@@ -53,7 +54,7 @@ int selectedOption(const Window& w, uint16_t id) {
 }
 
 bool fillGraphFields(Window& w, const GraphDefinition& g) {
-  const int x = kFieldsLeft + 10, mid = 390, right = kFieldsRight - 10;
+  const int x = kFieldsLeft + 10, mid = kFieldsLeft + 190, right = kFieldsRight - 10;
   const std::string interval = std::to_string(g.pollIntervalMs / 1000);
   const std::string points = std::to_string(g.points);
   return addGroupBox(w, kLabel, {kFieldsLeft, 5, kFieldsRight, 180}, ("Graph " + g.name).c_str()) &&
@@ -77,7 +78,7 @@ bool fillGraphFields(Window& w, const GraphDefinition& g) {
 }
 
 bool fillMetricFields(Window& w, const MetricDefinition& m) {
-  const int top = kMetricsTop, x = kFieldsLeft + 10, right = kFieldsRight - 10, mid = 390;
+  const int top = kMetricsTop, x = kFieldsLeft + 10, right = kFieldsRight - 10, mid = kFieldsLeft + 190;
   const uint8_t type = m.metricType <= 4 ? m.metricType : 0;
   return addGroupBox(w, kLabel, {kFieldsLeft, top, kFieldsRight, top + 230}, ("Metric " + m.name).c_str()) &&
          addLabel(w, kLabel, {x, top + 17, x + 110, top + 32}, "Name") &&
@@ -122,8 +123,8 @@ bool fill(Window& w, const std::vector<GraphDefinition>& graphs, int graph, int 
   } else if (!addListBox(w, kGraphList, {kListLeft, 22, kListRight, 152}, rowsOf(graphRows(graphs)), graph)) {
     return false;
   }
-  if (!addButton(w, kAddGraph, {kListLeft, 158, 103, 178}, "ADDGRAPH", "ADD GRAPH") ||
-      !addButton(w, kDeleteGraph, {107, 158, kListRight, 178}, "DELETEGRAPH", "DELETE GRAPH"))
+  if (!addButton(w, kAddGraph, {kListLeft, 158, kButtonSplit - 2, 178}, "ADDGRAPH", "ADD GRAPH") ||
+      !addButton(w, kDeleteGraph, {kButtonSplit + 2, 158, kListRight, 178}, "DELETEGRAPH", "DELETE GRAPH"))
     return false;
   if (graph < 0) return true;
 
@@ -138,8 +139,9 @@ bool fill(Window& w, const std::vector<GraphDefinition>& graphs, int graph, int 
                          metric)) {
     return false;
   }
-  if (!addButton(w, kAddMetric, {kListLeft, top + 153, 103, top + 173}, "ADDMETRIC", "ADD METRIC") ||
-      !addButton(w, kDeleteMetric, {107, top + 153, kListRight, top + 173}, "DELETEMETRIC", "DELETE METRIC"))
+  if (!addButton(w, kAddMetric, {kListLeft, top + 153, kButtonSplit - 2, top + 173}, "ADDMETRIC", "ADD METRIC") ||
+      !addButton(w, kDeleteMetric, {kButtonSplit + 2, top + 153, kListRight, top + 173}, "DELETEMETRIC",
+                 "DELETE METRIC"))
     return false;
   if (metric < 0) return true;
   return fillMetricFields(w, g.metrics[static_cast<size_t>(metric)]);

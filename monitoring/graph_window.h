@@ -29,7 +29,7 @@ enum WidgetId : uint16_t {
 constexpr int kMinIntervalS = 5, kMaxIntervalS = 300;
 constexpr int kMinPoints = 4, kMaxPoints = 100;
 
-constexpr UiRect kRect{150, 60, 790, 515};
+constexpr UiRect kRect{100, 60, 800, 515};
 
 // "Graphs of %s" with the element's name.
 std::string title(const std::string& elementName);
