@@ -147,6 +147,15 @@ bool openGraph(MonitoringState& state, GraphSet& set, const GraphDefinition& def
     setError(state, "Too few or too many metrics");
     return false;
   }
+  // A stored definition may hold any count: at least 2 points are kept, and a count no window
+  // could have made (the window allows 4 to 100) is refused before anything is allocated.
+  GraphDefinition checked = definition;
+  checked.points = std::max(definition.points, 2);
+  checked.pollIntervalMs = std::max(definition.pollIntervalMs, kMetricMinIntervalMs);
+  if (checked.points > kGraphMaxPoints) {
+    setError(state, "Can't create metric.");
+    return false;
+  }
   if (!state.deliverSample) attach(state, set);
   LiveGraph* graph = nullptr;
   auto fail = [&](const std::string& text) {
@@ -172,11 +181,11 @@ bool openGraph(MonitoringState& state, GraphSet& set, const GraphDefinition& def
     {
       std::unique_lock<std::mutex> lock = poller->lockForChange();
       for (const MetricSampler& s : poller->samplers())
-        if (samplerMatches(s, probe, definition.pollIntervalMs, definition.points, probe.valueType)) samplerId = s.id;
+        if (samplerMatches(s, probe, checked.pollIntervalMs, checked.points, probe.valueType)) samplerId = s.id;
       if (samplerId < 0) {
         try {
           poller->samplers().push_back(
-              makeMetricSampler(probe, definition.pollIntervalMs, definition.points, probe.valueType));
+              makeMetricSampler(probe, checked.pollIntervalMs, checked.points, probe.valueType));
         } catch (const std::bad_alloc&) {
           lock.unlock();
           return fail("Can't create metric.");
@@ -193,8 +202,8 @@ bool openGraph(MonitoringState& state, GraphSet& set, const GraphDefinition& def
         g->graphType = definition.graphType;
         g->bytesToBits = definition.bytesToBits;
         g->name = definition.name.substr(0, 255);
-        g->points = std::max(definition.points, 1);
-        g->pollIntervalMs = definition.pollIntervalMs;
+        g->points = checked.points;
+        g->pollIntervalMs = checked.pollIntervalMs;
         g->valueType = probe.valueType;
         g->position = position;
         g->position.Y = std::max(g->position.Y, 0.0f);
@@ -211,7 +220,12 @@ bool openGraph(MonitoringState& state, GraphSet& set, const GraphDefinition& def
     m.name = metric.name.substr(0, 255);
     m.samplerId = samplerId;
     std::copy(metric.colour, metric.colour + 3, m.colour);
-    graph->addMetric(m);
+    try {
+      graph->addMetric(m);
+    } catch (const std::bad_alloc&) {
+      releaseSamplers(state, set, {samplerId});
+      return fail("Can't create metric.");
+    }
   }
   if (!drawChart(set, *graph)) return fail("Can't add graph to set.");
   if (set.drawing.scene && !buildGraphBoard(*graph, set.drawing.scene)) return fail("Can't add graph to set.");

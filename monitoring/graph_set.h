@@ -26,6 +26,7 @@ extern const char* const kIfOutOctetsOid;   // ".1.3.6.1.2.1.2.2.1.16"
 extern const char* const kIfHCInOctetsOid;  // ".1.3.6.1.2.1.31.1.1.1.6"
 extern const char* const kIfHCOutOctetsOid; // ".1.3.6.1.2.1.31.1.1.1.10"
 constexpr int kGraphSnmpTimeoutMs = 2000;
+constexpr int32_t kGraphMaxPoints = 10000;  // more points than this are refused on opening
 
 // What drawing the charts needs from the engine; a set without a driver keeps its graphs and
 // samples but draws nothing (tests of the sampling alone).

@@ -101,6 +101,7 @@ TEST_F(GraphOpen, EachSetUpFailureSaysWhyAndLeavesNothing) {
       {"types that differ", graphOf({metricOf(0, kPass + ".1"), metricOf(0, kPass + ".6")}), "OID types don't match."},
       {"an interface that is not there", graphOf({metricOf(1, "nosuch0")}), "If nosuch0 not found"},
       {"the 64-bit column of a missing interface", graphOf({metricOf(4, "nosuch1")}), "If nosuch1 not found"},
+      {"points no window could set", graphOf({metricOf(0, kPass + ".1")}, 5000, 2000000000), "Can't create metric."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,6 +203,17 @@ TEST_F(GraphOpen, GraphsShareSamplersAndTheLastCloseDeletesThem) {
         return !state.pollers[0]->running();
       },
       3000));
+}
+
+TEST_F(GraphOpen, AStoredDefinitionBelowTheLimitsKeepsTwoPointsEveryFiveSeconds) {
+  ASSERT_TRUE(open(graphOf({metricOf(0, kPass + ".1")}, 1000, 1), elementGraphId(0, 9))) << state.lastError;
+  const LiveGraph& g = *state.graphs.find(elementGraphId(0, 9));
+  EXPECT_EQ(g.points, 2);
+  EXPECT_EQ(g.pollIntervalMs, 5000);
+  std::unique_lock<std::mutex> lock = state.pollers[0]->lockForChange();
+  ASSERT_EQ(state.pollers[0]->samplers().size(), 1u);
+  EXPECT_EQ(state.pollers[0]->samplers()[0].points, 2);
+  EXPECT_EQ(state.pollers[0]->samplers()[0].intervalMs, 5000);
 }
 
 TEST_F(GraphOpen, AFailingLaterMetricTakesTheFirstMetricsSamplerWithIt) {
