@@ -19,6 +19,7 @@
 #include "history/change_tracker.h"
 #include "model/nodes_diagram.h"
 #include "model/nodes_library.h"
+#include "monitoring/graph_commands.h"
 #include "monitoring/monitor_commands.h"
 #include "monitoring/monitoring_state.h"
 #include "scene/terrain.h"
@@ -571,6 +572,8 @@ bool Topolumina::frame() {
   // drawn by the next frame even when the program is idle.
   if (mode == 1 && monitoring) {
     if (diagram) stopMonitorsOfDeletedObjects(*monitoring, *diagram);
+    // Graphs close with their objects and a connector's graph follows its ends, undo and redo too.
+    if (diagram && followGraphObjects(*monitoring, *diagram)) idleFrameDrawn_ = false;
     if (updateMonitoringFrame(*monitoring)) idleFrameDrawn_ = false;
   }
 

@@ -136,10 +136,11 @@ bool deleteSelection(AppState& app) {
 namespace {
 // Every object window closes, and the one the step's change was made in opens again showing
 // the restored values (undo: the change now at `position`; redo: the one just before it).
-void afterHistoryStep(AppState& app, EditorHost& host, int32_t changeIndex) {
+void afterHistoryStep(AppState& app, EditorHost& host, int32_t changeIndex, bool undone) {
   const ChangeTracker& t = *app.changeTracker;
   const Change* change = changeIndex >= 0 && changeIndex < t.changeCount() ? t.changes[changeIndex].get() : nullptr;
   if (app.diagram) pruneSelection(*app.diagram, selectionOf(app), app.scene);
+  graphsAfterHistoryStep(app, change, undone);
   reopenAfterHistoryStep(app, host, change);
 }
 }  // namespace
@@ -150,7 +151,7 @@ void undoChange(AppState& app, EditorHost& host) {
     showError(app, host, "Undo Error", app.changeTracker->message);
     return;
   }
-  afterHistoryStep(app, host, app.changeTracker->position);
+  afterHistoryStep(app, host, app.changeTracker->position, true);
 }
 
 void redoChange(AppState& app, EditorHost& host) {
@@ -159,7 +160,7 @@ void redoChange(AppState& app, EditorHost& host) {
     showError(app, host, "Redo Error", app.changeTracker->message);
     return;
   }
-  afterHistoryStep(app, host, app.changeTracker->position - 1);
+  afterHistoryStep(app, host, app.changeTracker->position - 1, false);
 }
 
 void chooseActiveGroup(AppState& app, int32_t group) {

@@ -49,6 +49,21 @@ Element* elementInSlot(AppState& app, int32_t slot) {
   return app.diagram ? usedElement(*app.diagram, slot) : nullptr;
 }
 
+// The middle of a connector: between its two elements, or its free ends.
+irr::core::vector3df connectorMiddle(const Connector& c) {
+  const irr::core::vector3df a = c.end1 ? c.end1->position : c.points[0].position;
+  const irr::core::vector3df b = c.end2 ? c.end2->position : c.points[std::max(c.pointCount - 1, 0)].position;
+  return (a + b) * 0.5f;
+}
+
+// A graph just opened remembers its object; one that was open already keeps what it had.
+void tieToOwner(GraphSet& set, uint32_t graphId, const void* owner, const irr::core::vector3df& anchor) {
+  LiveGraph* g = set.find(graphId);
+  if (!g || g->owner) return;
+  g->owner = owner;
+  g->anchor = anchor;
+}
+
 // ---- the window ----
 
 bool fillFor(Window& w, const Element& e, int graph, int metric) {
@@ -121,7 +136,14 @@ void windowClicked(AppState& app, EditorHost& host, Window& w, Element& e, int32
       if (stale(w, e)) return refuseStale(app, host, w, e);
       if (!chosen) return showError(app, host, "Error", "Choose a graph in \"Graph List\" first.");
       list.erase(list.begin() + graph);
-      if (commit(app, host, e, slot, list)) refill(w, e, -1, -1);
+      if (!commit(app, host, e, slot, list)) return;
+      // The open graph of the deleted definition closes; those after it move up one index.
+      if (app.monitoring) {
+        std::vector<int32_t> next;
+        for (int i = 0; i <= static_cast<int>(list.size()); ++i) next.push_back(i < graph ? i : i == graph ? -1 : i - 1);
+        rekeyElementGraphs(*app.monitoring, app.monitoring->graphs, slot, next);
+      }
+      refill(w, e, -1, -1);
       return;
     case kApplyGraph: {
       if (stale(w, e) || !chosen) return refuseStale(app, host, w, e);
@@ -194,10 +216,7 @@ std::string predefinedGraph(const Diagram& d, int32_t connectorSlot, int choice,
   }
   g.metrics = {in, outMetric};
   out = std::move(g);
-  // The middle of the connector: between its two elements, or its free ends.
-  const irr::core::vector3df a = c->end1 ? c->end1->position : c->points[0].position;
-  const irr::core::vector3df b = c->end2 ? c->end2->position : c->points[std::max(c->pointCount - 1, 0)].position;
-  position = (a + b) * 0.5f;
+  position = connectorMiddle(*c);
   snmpPort = device->snmpPort;
   return "";
 }
@@ -210,9 +229,10 @@ void runOpenElementGraph(AppState& app, EditorHost& host, int32_t elementSlot, i
   MonitoringState& state = monitoringOf(app);
   GraphSet& set = graphSetOf(app, state);
   const irr::core::vector3df above = e->position + irr::core::vector3df(0, 1.0f, 0);
-  if (!openGraph(state, set, *e->graphs[static_cast<size_t>(index)], elementGraphId(index, elementSlot), above,
-                 e->l3Device->snmpPort))
-    showError2(app, host, "Error", "Graph definition is not valid.", state.lastError.c_str());
+  const uint32_t id = elementGraphId(index, elementSlot);
+  if (!openGraph(state, set, *e->graphs[static_cast<size_t>(index)], id, above, e->l3Device->snmpPort))
+    return showError2(app, host, "Error", "Graph definition is not valid.", state.lastError.c_str());
+  tieToOwner(set, id, e, above);
 }
 
 void runPredefinedGraph(AppState& app, EditorHost& host, int32_t connectorSlot, int choice) {
@@ -225,7 +245,8 @@ void runPredefinedGraph(AppState& app, EditorHost& host, int32_t connectorSlot, 
   MonitoringState& state = monitoringOf(app);
   GraphSet& set = graphSetOf(app, state);
   if (!openGraph(state, set, definition, connectorGraphId(connectorSlot), position, port))
-    showError2(app, host, "Error", "Error creating Graph", state.lastError.c_str());
+    return showError2(app, host, "Error", "Error creating Graph", state.lastError.c_str());
+  tieToOwner(set, connectorGraphId(connectorSlot), liveConnector(*app.diagram, connectorSlot), position);
 }
 
 void runRemoveGraph(AppState& app, uint32_t graphId) {
@@ -243,6 +264,46 @@ void closeObjectGraphs(AppState& app, uint32_t objectId) {
     if (ofElement || (type == 0x02 && g->nodeId == connectorGraphId(static_cast<int32_t>(slot)))) ids.push_back(g->nodeId);
   }
   for (uint32_t id : ids) closeGraph(state, state.graphs, id);
+}
+
+bool followGraphObjects(MonitoringState& state, const Diagram& d) {
+  GraphSet& set = state.graphs;
+  std::vector<uint32_t> gone;
+  bool moved = false;
+  for (auto& g : set.graphs) {
+    if (!g->owner) continue;
+    const int32_t slot = static_cast<int32_t>(g->nodeId & 0xFFFFu);
+    if ((g->nodeId >> 24) == kElementGraphType) {
+      if (usedElement(d, slot) != g->owner) gone.push_back(g->nodeId);
+      continue;
+    }
+    const Connector* c = liveConnector(d, slot);
+    if (c != g->owner) {
+      gone.push_back(g->nodeId);
+      continue;
+    }
+    const irr::core::vector3df middle = connectorMiddle(*c);
+    if (middle == g->anchor) continue;
+    const irr::core::vector3df shift = middle - g->anchor;
+    moveGraphBy(*g, shift.X, shift.Y, shift.Z);
+    g->anchor = middle;
+    moved = true;
+  }
+  for (uint32_t id : gone) closeGraph(state, set, id);
+  return moved || !gone.empty();
+}
+
+void graphsAfterHistoryStep(AppState& app, const Change* change, bool undone) {
+  if (!app.monitoring) return;
+  // An undo and a redo in one frame: the graphs of what the first took away must not reach the
+  // second.
+  if (app.diagram) followGraphObjects(*app.monitoring, *app.diagram);
+  if (!change || change->kind != ChangeElementGraphs) return;
+  const auto* p = dynamic_cast<const ElementGraphsPayload*>(change->payload.get());
+  if (!p) return;
+  MonitoringState& state = *app.monitoring;
+  rekeyElementGraphs(state, state.graphs, p->slot,
+                     undone ? definitionIndexMap(p->after, p->before) : definitionIndexMap(p->before, p->after));
 }
 
 void moveGraph(AppState& app, uint32_t graphId, float dx, float dy, float dz) {

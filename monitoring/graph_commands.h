@@ -11,6 +11,9 @@
 // 0x0A), on the application's monitoring state. Each failure is shown in the "Error" box.
 namespace topo {
 
+class MonitoringState;
+struct Change;
+
 // The traffic graphs of a connector's interface ("Predef. Graphs").
 enum PredefinedGraphChoice { PredefinedBps32 = 0, PredefinedBps64 = 1 };
 
@@ -36,6 +39,16 @@ void runRemoveGraph(AppState& app, uint32_t graphId);
 // Closes the live graphs of an element (those opened from its definitions) or of a connector
 // (its predefined graph), named by the object's identifier; used before the object is deleted.
 void closeObjectGraphs(AppState& app, uint32_t objectId);
+
+// Once per frame: the graphs whose element or connector is no longer in its slot (deleted, or
+// taken away by undo or redo) close, and a connector's graph moves by as much as the middle
+// between its ends moved. Costs one slot look-up per open graph. True when a graph closed or
+// moved (the picture must be drawn again).
+bool followGraphObjects(MonitoringState& state, const Diagram& d);
+// After an undo (`undone`) or redo of `change`: the graphs follow their objects as each frame
+// does, and a change of an element's definitions closes the open graphs of definitions it
+// removed and gives those whose index moved their new ids.
+void graphsAfterHistoryStep(AppState& app, const Change* change, bool undone);
 
 // The graph handles and dragging: a graph moves by (dx, dy, dz), turns by (dx, dy, dz) degrees,
 // or grows by (dw, dh), kept above the floor and at least 0.1 wide and high. Nothing happens

@@ -43,6 +43,12 @@ struct LiveGraph {
   irr::video::ITexture* texture = nullptr;  // the chart, owned through the driver
   irr::scene::ISceneNode* node = nullptr;   // the board
   bool redraw = false;
+  // The element or connector the graph was opened on (null: opened without one), compared with
+  // the object now in its slot so that a graph never outlives its object or passes to a new one.
+  const void* owner = nullptr;
+  // A connector's graph: the connector's middle when the board was last placed; the board moves
+  // by as much as the middle moves.
+  irr::core::vector3df anchor;
 
   // Adds a metric with all its points invalid; the sample arrays grow with it.
   void addMetric(const LiveGraphMetric& metric) {

@@ -257,6 +257,62 @@ void dropAllGraphs(GraphSet& set) {
   set.graphs.clear();
 }
 
+namespace {
+
+bool sameMetric(const MetricDefinition& a, const MetricDefinition& b) {
+  return a.metricType == b.metricType && a.name == b.name && a.target == b.target && a.host == b.host &&
+         a.community == b.community && std::equal(a.colour, a.colour + 3, b.colour);
+}
+
+bool sameDefinition(const GraphDefinition& a, const GraphDefinition& b) {
+  return a.name == b.name && a.graphType == b.graphType && a.bytesToBits == b.bytesToBits &&
+         a.pollIntervalMs == b.pollIntervalMs && a.points == b.points &&
+         std::equal(a.background, a.background + 3, b.background) &&
+         std::equal(a.textColour, a.textColour + 3, b.textColour) &&
+         std::equal(a.metrics.begin(), a.metrics.end(), b.metrics.begin(), b.metrics.end(), sameMetric);
+}
+
+}  // namespace
+
+std::vector<int32_t> definitionIndexMap(const std::vector<GraphDefinition>& before,
+                                        const std::vector<GraphDefinition>& after) {
+  const size_t n = before.size(), m = after.size(), shorter = std::min(n, m);
+  size_t head = 0;
+  while (head < shorter && sameDefinition(before[head], after[head])) ++head;
+  size_t tail = 0;
+  while (tail < shorter - head && sameDefinition(before[n - 1 - tail], after[m - 1 - tail])) ++tail;
+  std::vector<int32_t> map(n, -1);
+  for (size_t i = 0; i < n; ++i) {
+    if (i < head || n == m) map[i] = static_cast<int32_t>(i);
+    else if (i >= n - tail) map[i] = static_cast<int32_t>(i + m - n);
+  }
+  return map;
+}
+
+void rekeyElementGraphs(MonitoringState& state, GraphSet& set, int32_t elementSlot,
+                        const std::vector<int32_t>& newIndex) {
+  auto ofElement = [&](const LiveGraph& g) {
+    return (g.nodeId >> 24) == kElementGraphType && (g.nodeId & 0xFFFFu) == static_cast<uint32_t>(elementSlot);
+  };
+  auto target = [&](const LiveGraph& g) {
+    const int32_t old = static_cast<int32_t>(g.nodeId >> 16) - 0x800;
+    return old >= 0 && old < static_cast<int32_t>(newIndex.size()) ? newIndex[static_cast<size_t>(old)] : -1;
+  };
+  // The removed ones close first, while every id is still unique.
+  std::vector<uint32_t> closing;
+  for (const auto& g : set.graphs)
+    if (ofElement(*g) && target(*g) < 0) closing.push_back(g->nodeId);
+  for (uint32_t id : closing) closeGraph(state, set, id);
+  for (auto& g : set.graphs) {
+    if (!ofElement(*g)) continue;
+    const uint32_t id = elementGraphId(target(*g), elementSlot);
+    if (id == g->nodeId) continue;
+    g->nodeId = id;
+    // A pick on the board names the graph by its node's id.
+    if (g->node) g->node->setID(static_cast<irr::s32>(id));
+  }
+}
+
 void deliverSamples(GraphSet& set, const MetricSampler& sampler) {
   for (auto& g : set.graphs) {
     for (size_t k = 0; k < g->metrics.size(); ++k) {

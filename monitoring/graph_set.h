@@ -70,6 +70,18 @@ void closeAllGraphs(MonitoringState& state, GraphSet& set);
 // Removes every graph and its board without touching the pollers (they are being stopped).
 void dropAllGraphs(GraphSet& set);
 
+// Where each definition of an element's list went when the list changed from `before` to
+// `after`: the new index of each old one, -1 for one that was removed. The entries both lists
+// begin and end with keep their places; with the lengths equal the ones between them were
+// edited in place and keep theirs too; otherwise those are the ones removed.
+std::vector<int32_t> definitionIndexMap(const std::vector<GraphDefinition>& before,
+                                        const std::vector<GraphDefinition>& after);
+// The open graphs of the element in `elementSlot` follow its definitions: the graph of old
+// index i takes id elementGraphId(newIndex[i], elementSlot) (its board too) or, at -1 or past the
+// map's end, is closed.
+void rekeyElementGraphs(MonitoringState& state, GraphSet& set, int32_t elementSlot,
+                        const std::vector<int32_t>& newIndex);
+
 // The per-frame delivery, while the sampler's poller is locked: its values and valid flags go to
 // the metric slot of every open graph that has its id, and those graphs are marked for redraw.
 void deliverSamples(GraphSet& set, const MetricSampler& sampler);

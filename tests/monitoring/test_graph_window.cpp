@@ -16,8 +16,11 @@
 #include "editing/menus.h"
 #include "editing/object_window_events.h"
 #include "editing/tools.h"
+#include "history/change_capture.h"
 #include "history/change_payloads.h"
+#include "history/change_tracker.h"
 #include "model/diagram_connectors.h"
+#include "model/diagram_elements.h"
 #include "model/l3.h"
 #include "monitoring/graph_commands.h"
 #include "monitoring/graph_window.h"
@@ -462,6 +465,167 @@ TEST_F(GraphCommandsTest, DeletingAnElementOrAConnectorClosesItsGraphs) {
   irr::core::array<irr::scene::ISceneNode*> nodes;
   app.graphics->sceneManager->getSceneNodesFromType(irr::scene::ESNT_MESH, nodes);
   for (irr::u32 i = 0; i < nodes.size(); ++i) EXPECT_FALSE(isGraphId(static_cast<uint32_t>(nodes[i]->getID())));
+}
+
+// The graphs' node ids in the scene, each of them a graph id.
+std::vector<uint32_t> boardIds(irr::scene::ISceneManager* scene) {
+  std::vector<uint32_t> out;
+  irr::core::array<irr::scene::ISceneNode*> nodes;
+  scene->getSceneNodesFromType(irr::scene::ESNT_MESH, nodes);
+  for (irr::u32 i = 0; i < nodes.size(); ++i)
+    if (isGraphId(static_cast<uint32_t>(nodes[i]->getID()))) out.push_back(static_cast<uint32_t>(nodes[i]->getID()));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::shared_ptr<Graph> counterGraph(const char* name) {
+  auto def = std::make_shared<Graph>();
+  def->name = name;
+  MetricDefinition m;
+  m.target = std::string(Snmpd::kPassBase) + ".1";
+  m.host = "127.0.0.1";
+  m.community = Snmpd::kCommunity;
+  def->metrics.push_back(m);
+  return def;
+}
+
+TEST_F(GraphCommandsTest, GraphsOfObjectsThatRedoTakesAwayCloseAndNoneSurvivesIntoALaterStep) {
+  element().graphs = {counterGraph("a")};
+  const int32_t c = link(dev, net);
+  Connector& k = *diagram().connectorSlots[static_cast<size_t>(c)];
+  ASSERT_NE(createConnectorInterface(k.l3Interface, &k, &device(), elementL3Network(diagram(), net)), nullptr);
+  k.l3Interface->name = "lo";
+
+  // Deleted and given back by undo, the connector gets its graph again; redo deletes it again.
+  select(connectorId(c));
+  ASSERT_TRUE(deleteSelection(app));
+  undoChange(app, host);
+  ASSERT_NE(liveConnector(diagram(), c), nullptr);
+  runPredefinedGraph(app, host, c, PredefinedBps32);
+  ASSERT_TRUE(host.messages.empty()) << message2();
+  ASSERT_NE(state().graphs.find(connectorGraphId(c)), nullptr);
+  redoChange(app, host);
+  EXPECT_EQ(state().graphs.find(connectorGraphId(c)), nullptr);
+  EXPECT_TRUE(boardIds(app.graphics->sceneManager).empty());
+
+  // The same for the element; its undo then brings the element back without the old graph.
+  select(elementId(dev));
+  ASSERT_TRUE(deleteSelection(app));
+  undoChange(app, host);
+  runOpenElementGraph(app, host, dev, 0);
+  ASSERT_TRUE(host.messages.empty()) << message2();
+  ASSERT_EQ(state().graphs.graphs.size(), 1u);
+  redoChange(app, host);
+  EXPECT_TRUE(state().graphs.graphs.empty());
+  undoChange(app, host);
+  EXPECT_TRUE(state().graphs.graphs.empty());
+  EXPECT_TRUE(boardIds(app.graphics->sceneManager).empty());
+  for (auto& p : state().pollers) {
+    std::unique_lock<std::mutex> lock = p->lockForChange();
+    EXPECT_TRUE(p->samplers().empty());
+  }
+
+  // The frame's check alone closes the graph of an element gone by any other way.
+  runOpenElementGraph(app, host, dev, 0);
+  ASSERT_EQ(state().graphs.graphs.size(), 1u);
+  EXPECT_FALSE(followGraphObjects(state(), diagram()));
+  ASSERT_TRUE(deleteElement(diagram(), dev, app.scene));
+  EXPECT_TRUE(followGraphObjects(state(), diagram()));
+  EXPECT_TRUE(state().graphs.graphs.empty());
+}
+
+TEST_F(GraphCommandsTest, AConnectorsGraphFollowsTheMiddleOfItsEndsThroughMovesUndoAndRedo) {
+  const int32_t c = link(dev, net);
+  Connector& k = *diagram().connectorSlots[static_cast<size_t>(c)];
+  ASSERT_NE(createConnectorInterface(k.l3Interface, &k, &device(), elementL3Network(diagram(), net)), nullptr);
+  k.l3Interface->name = "lo";
+  runPredefinedGraph(app, host, c, PredefinedBps32);
+  ASSERT_TRUE(host.messages.empty()) << message2();
+  LiveGraph& g = *state().graphs.find(connectorGraphId(c));
+  ASSERT_EQ(g.position, irr::core::vector3df(5, 0, 0));
+
+  // The network element moves as a recorded move does it.
+  auto payload = captureMove(diagram(), {elementId(net)});
+  ASSERT_NE(payload, nullptr);
+  ASSERT_TRUE(moveElementTo(diagram(), net, {10, 2, 4}, app.scene));
+  completeMove(diagram(), *payload);
+  app.changeTracker->recordChange(ChangeObjectsMoved, std::move(payload));
+  EXPECT_TRUE(followGraphObjects(state(), diagram()));
+  EXPECT_EQ(g.position, irr::core::vector3df(5, 1, 2));
+  EXPECT_EQ(g.node->getPosition(), g.position);
+  EXPECT_FALSE(followGraphObjects(state(), diagram())) << "nothing moved since";
+
+  // A board the user dragged aside keeps its offset from the middle.
+  moveGraph(app, g.nodeId, 1, 0, 0);
+  undoChange(app, host);
+  EXPECT_EQ(g.position, irr::core::vector3df(6, 0, 0));
+  redoChange(app, host);
+  EXPECT_EQ(g.position, irr::core::vector3df(6, 1, 2));
+  EXPECT_EQ(g.node->getPosition(), g.position);
+}
+
+TEST_F(GraphCommandsTest, DeletingADefinitionClosesItsGraphAndRenumbersTheOnesAfterIt) {
+  element().graphs = {counterGraph("a"), counterGraph("b"), counterGraph("c")};
+  for (int i = 0; i < 3; ++i) runOpenElementGraph(app, host, dev, i);
+  ASSERT_TRUE(host.messages.empty()) << message2();
+  auto nameAt = [&](int index) {
+    const LiveGraph* g = state().graphs.find(elementGraphId(index, dev));
+    return g ? g->name : std::string("-");
+  };
+  auto expectOpen = [&](const std::vector<std::string>& names) {
+    std::vector<std::string> open;
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 3; ++i) {
+      open.push_back(nameAt(i));
+      if (open.back() != "-") ids.push_back(elementGraphId(i, dev));
+    }
+    EXPECT_EQ(open, names);
+    EXPECT_EQ(boardIds(app.graphics->sceneManager), ids) << "a board carries its graph's id";
+  };
+  openFromMenu();
+  clickRow(kGraphList, 1);
+  click(kDeleteGraph);
+  ASSERT_TRUE(host.messages.empty()) << message();
+  expectOpen({"a", "c", "-"});
+  undoChange(app, host);
+  expectOpen({"a", "-", "c"});
+  redoChange(app, host);
+  expectOpen({"a", "c", "-"});
+  // Undoing the addition of a definition closes the graph opened from it.
+  openFromMenu();
+  click(kAddGraph);
+  element().graphs.back() = counterGraph("d");  // a definition that opens, as editing would make it
+  runOpenElementGraph(app, host, dev, 2);
+  expectOpen({"a", "c", "d"});
+  undoChange(app, host);
+  expectOpen({"a", "c", "-"});
+}
+
+TEST(GraphDefinitionMoves, EachOldIndexGoesWhereTheChangedListHasIt) {
+  auto def = [](const char* name) {
+    GraphDefinition g;
+    g.name = name;
+    return g;
+  };
+  const GraphDefinition a = def("a"), b = def("b"), c = def("c"), b2 = def("b2");
+  struct Case {
+    const char* what;
+    std::vector<GraphDefinition> before, after;
+    std::vector<int32_t> map;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", {a, b, c}, {a, b, c}, {0, 1, 2}},
+      {"added at the end", {a, b}, {a, b, c}, {0, 1}},
+      {"last removed", {a, b, c}, {a, b}, {0, 1, -1}},
+      {"first removed", {a, b, c}, {b, c}, {-1, 0, 1}},
+      {"middle removed", {a, b, c}, {a, c}, {0, -1, 1}},
+      {"put back in the middle", {a, c}, {a, b, c}, {0, 2}},
+      {"edited in place", {a, b, c}, {a, b2, c}, {0, 1, 2}},
+      {"all removed", {a, b}, {}, {-1, -1}},
+      {"from nothing", {}, {a}, {}},
+      {"one of two equal ones removed", {a, a}, {a}, {0, -1}},
+  };
+  for (const Case& k : cases) EXPECT_EQ(definitionIndexMap(k.before, k.after), k.map) << k.what;
 }
 
 TEST_F(GraphCommandsTest, PredefinedTrafficGraphsOfAnInterfaceOpenWithTheirCountersOfBothWidths) {
