@@ -8,8 +8,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -22,12 +25,30 @@ long nowMs() {
 
 std::string programPath() { return std::string(TOPO_BINARY_DIR) + "/topolumina"; }
 
+namespace {
+std::vector<std::string>& madeFolders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
+// At exit the folders go when every test passed; after a failure they stay, with their pictures
+// and files, for a look.
+void removeFoldersAfterSuccess() {
+  if (!::testing::UnitTest::GetInstance()->Passed()) return;
+  std::error_code ignored;
+  for (const std::string& folder : madeFolders()) std::filesystem::remove_all(folder, ignored);
+}
+}  // namespace
+
 std::string makeTempFolder(const char* tag) {
   std::string t = "/tmp/topo-" + std::string(tag) + "-XXXXXX";
   std::vector<char> buf(t.begin(), t.end());
   buf.push_back(0);
   char* p = mkdtemp(buf.data());
-  return p ? std::string(p) : std::string();
+  if (!p) return std::string();
+  if (madeFolders().empty()) atexit(removeFoldersAfterSuccess);
+  madeFolders().push_back(p);
+  return std::string(p);
 }
 
 ProgramDriver::ProgramDriver(const std::string& home, const std::vector<std::string>& args,
