@@ -8,7 +8,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#ifndef TOPO_DRIVER_WITHOUT_GTEST
 #include <gtest/gtest.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -32,9 +34,11 @@ std::vector<std::string>& madeFolders() {
 }
 
 // At exit the folders go when every test passed; after a failure they stay, with their pictures
-// and files, for a look.
+// and files, for a look. Programs that are not tests (the benchmark) always remove them.
 void removeFoldersAfterSuccess() {
+#ifndef TOPO_DRIVER_WITHOUT_GTEST
   if (!::testing::UnitTest::GetInstance()->Passed()) return;
+#endif
   std::error_code ignored;
   for (const std::string& folder : madeFolders()) std::filesystem::remove_all(folder, ignored);
 }
