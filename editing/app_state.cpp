@@ -1,5 +1,6 @@
 #include "editing/app_state.h"
 
+#include "discovery/discovery_session.h"
 #include "editing/tools.h"
 #include "history/change_tracker.h"
 #include "monitoring/monitoring_state.h"

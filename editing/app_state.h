@@ -22,6 +22,7 @@ namespace topo {
 struct ChangeTracker;
 class DiagramScene;
 class MonitoringState;
+struct DiscoverySession;
 class FileChooser;
 struct ToolState;
 
@@ -80,9 +81,11 @@ struct AppState {
   // Live monitoring: pollers and markers. Made at start-up once the scene exists; stopped before
   // the scene goes.
   std::unique_ptr<MonitoringState> monitoring;
+  // The discovery run and its results while discoveryState is 1 or 2 (discovery/).
+  std::unique_ptr<DiscoverySession> discovery;
 
   AppState();
-  ~AppState();  // defined where ChangeTracker, FileChooser, ToolState and MonitoringState are complete
+  ~AppState();  // defined where the owned types are complete
 };
 
 }  // namespace topo

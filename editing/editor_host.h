@@ -17,6 +17,14 @@ class EditorHost {
   virtual void closeModalWindow() = 0;
   // The engine's real time in milliseconds.
   virtual uint64_t now() const = 0;
+  // Draws one frame of the diagram with the two lines of text over it, while the program runs a
+  // long step of its own and handles no input (the gravity layout). false when the program
+  // window was closed meanwhile (the caller stops and the quit handling starts).
+  virtual bool drawBusyFrame(const char* line1, const char* line2) {
+    (void)line1;
+    (void)line2;
+    return true;
+  }
 };
 
 }  // namespace topo
