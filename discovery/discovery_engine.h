@@ -84,9 +84,39 @@ class DiscoveryEngine {
   // a network.
   void prune();
 
+  // The longest run of a table column that a scan follows: a walk also ends when a reply's
+  // identifier does not grow or leaves the column, so an agent that loops cannot hold it.
+  static constexpr int kMaxWalkRows = 65536;
+
  private:
+  // What a step of the run came to: done, failed (SNMP or ping; the device is left out or made
+  // ping-only), cancelled by the user, or an error that ends the run (status holds its text).
+  enum class Outcome { Done, Failed, Cancelled, Error };
+
   void run();
   void setStatus(const std::string& text);
+  Outcome fail(const std::string& text);
+  // The modes (discovery_modes.cpp).
+  Outcome runPingNetworks();
+  Outcome runArpTables();
+  Outcome runOneDevice();
+  Outcome handleTarget(const DiscoveryTarget& target, L3Device*& device);
+  Outcome followArpEntries(const L3Device& device);
+  bool sweepTargets();
+  bool nextSweep(DiscoveryTarget& network);
+  // The device scan (discovery_scan.cpp).
+  Outcome scanDevice(L3Device& device);
+  Outcome makePingOnly(L3Device& device, const DiscoveryTarget& target);
+  Outcome walkColumn(L3Device& device, const char* column,
+                     const std::function<Outcome(const SnmpVarBind&)>& row);
+  bool request(bool getNext, const L3Device& device, SnmpVarBind& varBind);
+  L3Network* addNetwork();
+  std::vector<uint8_t>& sweptFlags4(size_t network);
+
+  uint16_t devicePort_ = 161;  // the SNMP port new devices get
+  DiscoveryTarget current_;    // the target being handled (for the memory error texts)
+  DiscoveryTarget currentNetwork_;  // the IPv4 prefix being swept
+  bool buildingSweep_ = false;      // making currentNetwork_'s host list
 
   DiscoveryTransport transport_;
   DiscoveryMode mode_ = DiscoveryMode::Idle;

@@ -1,0 +1,261 @@
+#include "discovery/discovery_engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <new>
+#include <system_error>
+
+#include "discovery/discovery_engine_util.h"
+#include "discovery/discovery_preferences.h"
+#include "net/snmp_client.h"
+
+namespace topo {
+
+using namespace discovery_detail;
+
+namespace {
+constexpr size_t kMaxStatusLength = 255;
+constexpr auto kStatusWait = std::chrono::milliseconds(2000);
+}  // namespace
+
+DiscoveryEngine::DiscoveryEngine(DiscoveryTransport transport)
+    : transport_(std::move(transport)), devicePort_(transport_.snmpPort) {}
+
+DiscoveryEngine::~DiscoveryEngine() { cancel(); }
+
+bool DiscoveryEngine::start(DiscoveryMode mode, uint32_t seed,
+                            const std::vector<std::string>& communities) {
+  if (mode_ != DiscoveryMode::Idle) return false;
+  if (mode != DiscoveryMode::PingNetworks && mode != DiscoveryMode::ArpTables) return false;
+  if (communities.empty()) return false;
+  try {
+    communities_ = communities;
+  } catch (const std::bad_alloc&) {
+    setStatus("Internal ERROR creating comm struct");
+    return false;
+  }
+  try {
+    targets_.assign(1, DiscoveryTarget{seed, 32, 0, 0});
+  } catch (const std::bad_alloc&) {
+    setStatus("Internal ERROR creating comm struct2");
+    return false;
+  }
+  mode_ = mode;
+  setStatus(addressText(mode == DiscoveryMode::ArpTables ? "Scanning device %i.%i.%i.%i."
+                                                         : "Pinging device %i.%i.%i.%i.",
+                        bytesOf(seed)));
+  active_ = true;
+  try {
+    worker_ = std::thread(&DiscoveryEngine::run, this);
+  } catch (const std::system_error&) {
+    active_ = false;
+    succeeded_ = false;
+    setStatus("Internal ERROR starting discovery");
+    return false;
+  }
+  return true;
+}
+
+bool DiscoveryEngine::startOneDevice(uint32_t address, const std::string& community,
+                                     uint16_t port) {
+  if (mode_ != DiscoveryMode::Idle) return false;
+  try {
+    communities_.assign(1, community);
+    targets_.assign(1, DiscoveryTarget{address, 32, 0, 0});
+  } catch (const std::bad_alloc&) {
+    setStatus("Internal ERROR creating comm struct");
+    return false;
+  }
+  mode_ = DiscoveryMode::OneDevice;
+  devicePort_ = port;
+  setStatus(addressText("Scanning device %i.%i.%i.%i.", bytesOf(address)));
+  active_ = true;
+  try {
+    worker_ = std::thread(&DiscoveryEngine::run, this);
+  } catch (const std::system_error&) {
+    active_ = false;
+    succeeded_ = false;
+    setStatus("Internal ERROR starting discovery");
+    return false;
+  }
+  return true;
+}
+
+bool DiscoveryEngine::status(std::string& text) {
+  // Read the flag first: when it says the run ended, the text copied after it is the final one.
+  bool running = active_;
+  text.clear();
+  if (statusMutex_.try_lock_for(kStatusWait)) {
+    text = status_;
+    statusMutex_.unlock();
+  }
+  return running;
+}
+
+void DiscoveryEngine::cancel() {
+  cancel_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+void DiscoveryEngine::setStatus(const std::string& text) {
+  if (!statusMutex_.try_lock_for(kStatusWait)) return;  // the update is skipped
+  try {
+    status_.assign(text, 0, std::min(text.size(), kMaxStatusLength));
+  } catch (const std::bad_alloc&) {
+  }
+  statusMutex_.unlock();
+}
+
+DiscoveryEngine::Outcome DiscoveryEngine::fail(const std::string& text) {
+  setStatus(text);
+  return Outcome::Error;
+}
+
+void DiscoveryEngine::run() {
+  Outcome outcome = Outcome::Error;
+  try {
+    switch (mode_) {
+      case DiscoveryMode::PingNetworks: outcome = runPingNetworks(); break;
+      case DiscoveryMode::ArpTables: outcome = runArpTables(); break;
+      case DiscoveryMode::OneDevice: outcome = runOneDevice(); break;
+      default: outcome = fail("Internal ERROR starting discovery"); break;
+    }
+    // A one-device scan keeps every interface: each network it found has that one device as its
+    // only member, and its results are merged into the device's element interface by interface.
+    if (outcome != Outcome::Error && mode_ != DiscoveryMode::OneDevice) prune();
+  } catch (const std::bad_alloc&) {
+    if (buildingSweep_) {
+      outcome = fail(addressText("Error scanning network %i.%i.%i.%i/%i (memory).",
+                                 bytesOf(currentNetwork_.address), currentNetwork_.prefix));
+    } else {
+      outcome = fail(addressText("Error scanning %i.%i.%i.%i (memory).", bytesOf(current_.address)));
+    }
+  }
+  if (outcome != Outcome::Error) {
+    setStatus(cancel_ ? "AutoDiscovery canceled." : "AutoDiscovery finished.");
+    succeeded_ = true;
+  } else {
+    succeeded_ = false;
+  }
+  // Last: once the user-interface thread sees the run inactive, the records are its to read.
+  active_ = false;
+}
+
+bool DiscoveryEngine::request(bool getNext, const L3Device& device, SnmpVarBind& varBind) {
+  ++snmpRequests_;
+  uint32_t address = wireOf(device.mgmtIPv4);
+  const char* community = device.community.c_str();
+  const auto& call = getNext ? transport_.getNext : transport_.get;
+  if (call) return call(community, address, device.snmpPort, varBind, transport_.timeoutMs);
+  return getNext ? snmpGetNext(community, address, device.snmpPort, varBind, transport_.timeoutMs)
+                 : snmpGet(community, address, device.snmpPort, varBind, transport_.timeoutMs);
+}
+
+L3Device* DiscoveryEngine::findDeviceByName(const std::string& name) const {
+  for (const auto& d : devices) {
+    if (d->name == name) return d.get();
+  }
+  return nullptr;
+}
+
+L3Device* DiscoveryEngine::findDeviceByAddress(const IPv4Bytes& address) const {
+  for (const auto& d : devices) {
+    for (const L3Interface* iface : d->interfaces) {
+      for (const InterfaceIPv4& a : iface->ipv4) {
+        if (a.address == address) return d.get();
+      }
+    }
+  }
+  return nullptr;
+}
+
+L3Network* DiscoveryEngine::addNetwork() {
+  networks.reserve(networks.size() + 1);
+  swept4_.reserve(networks.size() + 1);
+  swept6_.reserve(networks.size() + 1);
+  networks.push_back(std::make_unique<L3Network>());
+  swept4_.emplace_back();
+  swept6_.emplace_back();
+  return networks.back().get();
+}
+
+std::vector<uint8_t>& DiscoveryEngine::sweptFlags4(size_t network) {
+  // Attaching interfaces appends prefixes to a network; their flags start clear.
+  if (swept4_.size() < networks.size()) swept4_.resize(networks.size());
+  if (swept6_.size() < networks.size()) swept6_.resize(networks.size());
+  auto& flags = swept4_[network];
+  flags.resize(networks[network]->ipv4Prefixes.size(), 0);
+  swept6_[network].resize(networks[network]->ipv6Prefixes.size(), 0);
+  return flags;
+}
+
+bool DiscoveryEngine::groupDeviceInterfaces(L3Device& device) {
+  DiscoveryPreferences prefs = discoveryPreferences();
+  try {
+    for (L3Interface* iface : device.interfaces) {
+      if (iface->ipv4.empty() && iface->ipv6.empty()) continue;
+      L3Network* found = nullptr;
+      for (const InterfaceIPv4& a : iface->ipv4) {
+        NetworkPrefix4 prefix{ipv4NetworkOf(a.address, a.prefix), a.prefix};
+        if (inPrefixList(prefs.linkLocal4, prefix.address, prefix.prefix)) continue;
+        for (const auto& n : networks) {
+          const auto& list = n->ipv4Prefixes;
+          if (std::find(list.begin(), list.end(), prefix) != list.end()) {
+            found = n.get();
+            break;
+          }
+        }
+        if (found) break;
+      }
+      for (size_t i = 0; !found && i < iface->ipv6.size(); ++i) {
+        const InterfaceIPv6& a = iface->ipv6[i];
+        NetworkPrefix6 prefix{ipv6NetworkOf(a.address, a.prefix), a.prefix};
+        if (inPrefixList(prefs.linkLocal6, ipv6FromBytes(prefix.address), prefix.prefix)) continue;
+        for (const auto& n : networks) {
+          const auto& list = n->ipv6Prefixes;
+          if (std::find(list.begin(), list.end(), prefix) != list.end()) {
+            found = n.get();
+            break;
+          }
+        }
+      }
+      // An interface found again by a later scan keeps the network it already has.
+      if (!found) found = iface->network ? iface->network : addNetwork();
+      attachInterface(*iface, found);
+      found->depth = std::min(found->depth, device.depth + 1);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void DiscoveryEngine::prune() {
+  for (size_t i = networks.size(); i-- > 0;) {
+    if (networks[i]->interfaces.size() >= 2) continue;
+    networks.erase(networks.begin() + static_cast<std::ptrdiff_t>(i));  // frees its interfaces
+    if (i < swept4_.size()) swept4_.erase(swept4_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < swept6_.size()) swept6_.erase(swept6_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  for (const auto& d : devices) {
+    std::vector<L3Interface*> orphans;
+    for (L3Interface* iface : d->interfaces) {
+      if (!iface->network) orphans.push_back(iface);
+    }
+    for (L3Interface* iface : orphans) freeInterface(iface);
+  }
+}
+
+std::vector<std::string> parseCommunities(const std::string& text) {
+  std::vector<std::string> out;
+  size_t begin = 0;
+  while (begin <= text.size()) {
+    size_t end = text.find_first_of("\r\n", begin);
+    if (end == std::string::npos) end = text.size();
+    if (end > begin) out.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return out;
+}
+
+}  // namespace topo
