@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "discovery/gravity.h"
+
 // Drawing the results of a discovery run (or of an IP-data import) into the diagram: a new
 // picture of networks and devices laid out as a tree of networks and improved by the gravity
 // simulation, or one device merged into an existing device element.
@@ -18,6 +20,12 @@ struct Element;
 bool createDiscoveredDiagram(AppState& app, EditorHost& host, DiscoveryEngine& engine,
                              const std::vector<uint8_t>* deviceDraw,
                              const std::vector<uint8_t>* networkDraw);
+// The same with the gravity run's duration, clock, random source and 3D switch given (the form
+// above takes ten seconds of the tick counter and "Apply Gravity in 3D"); the frame function is
+// the drawing's own.
+bool createDiscoveredDiagram(AppState& app, EditorHost& host, DiscoveryEngine& engine,
+                             const std::vector<uint8_t>* deviceDraw,
+                             const std::vector<uint8_t>* networkDraw, const GravityOptions& gravity);
 // CREATE of a run started from a device element: the element takes the one device found.
 // false, changing nothing, unless the element is a device element and exactly one device was found.
 bool mergeDiscoveredDevice(AppState& app, EditorHost& host, Element& element,

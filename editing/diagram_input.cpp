@@ -2,6 +2,7 @@
 
 #include "editing/object_window_events.h"
 
+#include "discovery/results_window.h"
 #include "editing/commands.h"
 #include "editing/tools.h"
 #include "editing/tools_support.h"
@@ -94,7 +95,10 @@ bool diagramModeEvent(AppState& app, EditorHost& host, const irr::SEvent& event)
     UiHit hit;
     if (wm.routeKey(app.graphics.get(), event.KeyInput.Key, event.KeyInput.Char, event.KeyInput.Control,
                     event.KeyInput.Shift, hit)) {
-      diagramWindowEvent(app, host, hit);
+      // A list of "AutoDiscovered Data" moved by an arrow key: its owner lays the window out
+      // again for the new selection.
+      if (hit.window && hit.window->id == fixedWindowId(WIN_DISCOVERY_RESULTS)) discoveryResultsEvent(app, host, hit);
+      else diagramWindowEvent(app, host, hit);
       return true;
     }
     if (objectWindowKey(app, host, event.KeyInput.Key)) return true;
