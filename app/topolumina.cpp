@@ -7,6 +7,9 @@
 
 #include "editing/lighting_window.h"
 #include "app/resources.h"
+#include "discovery/discovery_commands.h"
+#include "discovery/discovery_windows.h"
+#include "discovery/results_window.h"
 #include "app/test_control.h"
 #include "editing/commands.h"
 #include "editing/commands_common.h"
@@ -189,6 +192,9 @@ void Topolumina::buildFixedWindows() {
   buildQuitWindow(fixedWindows[WIN_QUIT]);
   buildPreferencesWindow(fixedWindows[WIN_PREFERENCES], settings);
   buildSettingsWindows(*this);
+  buildAutoDiscoveryWindow(fixedWindows[WIN_AUTODISCOVERY]);
+  buildDiscoveryStatusWindow(fixedWindows[WIN_DISCOVERY_STATUS]);
+  buildDiscoveryPreferencesWindow(fixedWindows[WIN_AUTODISCOVERY_PREFERENCES], discoveryPreferences());
 }
 
 void Topolumina::showModalWindow(int fixedIndex) {
@@ -222,8 +228,9 @@ void Topolumina::openFromCommandLine(const std::string& arg, const std::string& 
 
 Topolumina::~Topolumina() {
   // Poller threads are told to stop first and all at once, and their markers leave the scene
-  // while it still exists.
+  // while it still exists; a discovery's worker ends before anything it was started with goes.
   monitoring.reset();
+  endDiscovery(*this);
   writeSettings(settingsPath, settings);
   forgetFileChooser(*this);
   forgetToolState(*this);
@@ -238,8 +245,10 @@ Topolumina::~Topolumina() {
 }
 
 void Topolumina::startNewDocument() {
-  // The old diagram's monitors stop before its nodes go.
+  // The old diagram's monitors stop before its nodes go; a discovery (running or with its results
+  // waiting) ends, since a run from one of its elements would merge into the new diagram.
   if (monitoring) stopAllPolling(*monitoring);
+  endDiscovery(*this);
   if (changeTracker) changeTracker->clearHistory();
   if (nodes_) nodes_->removeAllNodes();
   diagram = std::make_unique<Diagram>();
@@ -374,6 +383,8 @@ void Topolumina::showMessageBox2(const char* title, const char* line1, const cha
 bool Topolumina::OnEvent(const SEvent& event) {
   eventSeen = 1;
   if (event.EventType == EET_LOG_TEXT_EVENT) return true;
+  // While the program draws busy frames of its own (the gravity layout) no input is handled.
+  if (busy_) return false;
   if (event.EventType == EET_KEY_INPUT_EVENT) ctrlDown = event.KeyInput.Control ? 1 : 0;
   if (modalState != MODAL_NONE) return handleModal(event);
   if (mode == 1) return handleDiagramMode(event);
@@ -579,8 +590,60 @@ bool Topolumina::frame() {
 
   eventSeen = 0;
   turnAutoViewCamera(g, g.frameDelta);
+  // A running discovery counts as an event every frame; its status line follows the run.
+  if (discoveryState == 1) pollDiscovery(*this, *this);
   framesDrawn++;
   return !quitRequested;
+}
+
+bool Topolumina::drawBusyFrame(const char* line1, const char* line2) {
+  if (!graphics || !graphics->device) return false;
+  GraphicsContext& g = *graphics;
+  // The engine delivers the window's input while it is asked for messages; none of it is handled.
+  void* display;
+  unsigned long window;
+  exposedWindow(&g, display, window);
+  busy_ = true;
+  const bool closeRequested = platform::takeCloseRequest(display, window);
+  const bool running = g.device->run();
+  busy_ = false;
+  if (!running) {
+    quitRequested = 1;  // the window is gone: nothing more can be shown
+    return false;
+  }
+  if (closeRequested && modalState != MODAL_QUIT) {
+    // The same as a close request between frames: the "Quit" window asks once the step is done.
+    if (interactionState == kAutoView) endAutoView();
+    modalState = MODAL_QUIT;
+    showModalWindow(WIN_QUIT);
+  }
+  handleResize();
+  g.driver->beginScene(true, true, video::SColor(kBackground));
+  g.sceneManager->drawAll();
+  uint32_t t = g.device->getTimer()->getRealTime();
+  g.frameDelta = t - g.lastFrameTime;
+  g.lastFrameTime = t;
+  windowManager->drawUserInterface(g, lastMouseX, lastMouseY, t);
+  gui::IGUIFont* font = g.fonts[FONT_SEGOE] ? g.fonts[FONT_SEGOE] : g.fonts[FONT_COURIER];
+  if (font) {
+    const core::dimension2du screen = g.driver->getScreenSize();
+    const core::stringw a(line1 ? line1 : ""), b(line2 ? line2 : "");
+    const core::dimension2du da = font->getDimension(a.c_str()), db = font->getDimension(b.c_str());
+    const int lineHeight = static_cast<int>(std::max(da.Height, db.Height)) + 4;
+    const int width = static_cast<int>(std::max(da.Width, db.Width)) + 40;
+    const int cx = static_cast<int>(screen.Width) / 2, cy = static_cast<int>(screen.Height) / 2;
+    const core::recti box(cx - width / 2, cy - lineHeight - 8, cx + width / 2, cy + lineHeight + 8);
+    g.driver->draw2DRectangle(box, video::SColor(220, 200, 220, 255), video::SColor(220, 200, 220, 255),
+                              video::SColor(220, 140, 180, 240), video::SColor(220, 140, 180, 240));
+    g.driver->draw2DRectangleOutline(box, video::SColor(255, 128, 128, 128));
+    const video::SColor black(255, 0, 0, 0);
+    font->draw(a, core::recti(cx - width / 2, cy - lineHeight, cx + width / 2, cy), black, true, true);
+    font->draw(b, core::recti(cx - width / 2, cy, cx + width / 2, cy + lineHeight), black, true, true);
+  }
+  if (control_) control_->beforeFrameEnd();
+  g.driver->endScene();
+  picturesDrawn++;
+  return true;
 }
 
 void Topolumina::handleResize() {

@@ -43,6 +43,7 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   void showModalWindow(int fixedIndex) override;
   void closeModalWindow() override;
   uint64_t now() const override;
+  bool drawBusyFrame(const char* line1, const char* line2) override;
 
   // Frame-loop bookkeeping, readable by tests.
   uint64_t framesDrawn = 0;   // passes of the loop
@@ -79,6 +80,7 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   std::unique_ptr<DiagramNodes> nodes_;
   bool loopStarted_ = false;
   bool idleFrameDrawn_ = false;
+  bool busy_ = false;  // a busy frame is asking the engine for its window messages
 };
 
 }  // namespace topo

@@ -2,6 +2,8 @@
 
 #include "editing/object_window_events.h"
 
+#include "discovery/discovery_commands.h"
+#include "discovery/results_window.h"
 #include "editing/commands_common.h"
 #include "editing/commands_edit.h"
 #include "editing/commands_files.h"
@@ -92,8 +94,8 @@ void runMenuCommand(AppState& app, EditorHost& host, int32_t commandId) {
     case CMD_ELEMENT_ACTIONS: openFixedWindow(app, host, WIN_ACTIONS); return;
     case CMD_TERRAIN: showNotAvailable(app, host, "The terrain window"); return;
     case CMD_LIGHTS: openLightingWindow(app, host.now()); return;
-    case CMD_AUTODISCOVERY: showNotAvailable(app, host, "SNMP autodiscovery"); return;
-    case CMD_DISCOVERY_PREFERENCES: showNotAvailable(app, host, "Autodiscovery"); return;
+    case CMD_AUTODISCOVERY: runAutodiscoveryCommand(app, host); return;
+    case CMD_DISCOVERY_PREFERENCES: openDiscoveryPreferences(app, host); return;
     case CMD_LOAD_IP_DATA: showNotAvailable(app, host, "The IP data import"); return;
     case CMD_START_ALL_MONITORS: runStartAllMonitors(app, host); return;
     case CMD_STOP_ALL_MONITORS: runStopAllMonitors(app, host); return;
@@ -113,6 +115,17 @@ void diagramWindowEvent(AppState& app, EditorHost& host, const UiHit& hit) {
   if (w.id >= kFirstObjectWindowId) {
     objectWindowEvent(app, host, hit);
     return;
+  }
+  if (w.id == fixedWindowId(WIN_DISCOVERY_RESULTS)) {
+    discoveryResultsEvent(app, host, hit);
+    return;
+  }
+  if (w.id == fixedWindowId(WIN_AUTODISCOVERY) || w.id == fixedWindowId(WIN_DISCOVERY_STATUS) ||
+      w.id == fixedWindowId(WIN_AUTODISCOVERY_PREFERENCES)) {
+    if (hit.code != HIT_CLOSE_BOX) {
+      discoveryWindowEvent(app, host, hit);
+      return;
+    }
   }
   if (hit.code == HIT_CLOSE_BOX) {
     switch (w.id - 100) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "discovery/discovery_commands.h"
 #include "editing/commands.h"
 #include "editing/commands_common.h"
 #include "editing/commands_monitoring.h"
@@ -345,7 +346,7 @@ void popupItemChosen(AppState& app, EditorHost& host, const UiHit& hit) {
         case 5: runStartElementMonitors(app, host, slot); return;
         case 6: runStopElementMonitors(app, host, slot); return;
         case 7: openObjectWindowFor(app, host, OBJWIN_MONITORS, slot); return;
-        case 8: showNotAvailable(app, host, "SNMP autodiscovery"); return;
+        case 8: discoverFromDevice(app, host, slot); return;
         case 9: showNotAvailable(app, host, "The IP data import"); return;
         default: return;
       }
