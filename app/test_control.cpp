@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/test_control_windows.h"
 #include "app/topolumina.h"
 #include "editing/commands_files.h"
 #include "history/change_tracker.h"
@@ -362,6 +363,12 @@ void TestControl::runCommand(const std::string& line) {
     printf("%s\n", chooser().c_str());
   } else if (cmd == "message") {
     printf("%s\n", message().c_str());
+  } else if (cmd == "window") {
+    int32_t id = -1;
+    in >> id;
+    printf("%s\n", describeFixedWindow(app_, id).c_str());
+  } else if (cmd == "l3") {
+    printf("%s\n", describeL3Records(app_).c_str());
   } else if (cmd == "echo") {
     std::string rest;
     std::getline(in, rest);

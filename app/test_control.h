@@ -61,6 +61,13 @@ class Topolumina;
 //   message                     -> "@message shown=0|1 title=\"..\" lines=\"..\"|\"..\"": the message
 //                                  window, whether it is the modal window, its title and its
 //                                  text lines, each quoted as the shown bytes
+//   window ID                   -> "@window shown=0|1 modal=0|1 rect=L,T,R,B title=".." W:KIND=..":
+//                                  the fixed window ID (100 to 126) and each widget by its id:
+//                                  label=, edit=, area=, button=, group= with the quoted text,
+//                                  check=0|1"caption", options=SEL,"a"|"b", list=SEL,"row"|"row"
+//   l3                          -> "@l3 E<slot>{device name=".." mgmt=A community=".."
+//                                  if=["name" A/P .. linked|unlinked;..]} E<slot>{network
+//                                  v4=[A/P;..] members=N}": the elements' layer-3 records
 class TestControl {
  public:
   explicit TestControl(Topolumina& app);

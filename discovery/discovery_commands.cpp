@@ -97,7 +97,7 @@ bool startDiscovery(AppState& app, EditorHost& host, const std::string& seed, co
     message(app, host, kFormError, "Internal ERROR starting discovery", true);
     return false;
   }
-  close(app, WIN_AUTODISCOVERY);
+  // The form stays open behind the status window (a second START is answered, not ignored).
   adopt(app, host, std::move(engine), false, -1);
   return true;
 }

@@ -18,7 +18,7 @@ struct UiHit;
 // that the seed is an IPv4 address ("There is an error in the init device field") and that the
 // communities hold a non-empty line ("There is an error in communities field"), each failure in
 // the box "SNMP DISCOVERY FORM ERROR" with "CLOSE". Then the run starts on its worker thread,
-// the "AutoDiscovery" window closes and "Discovery Status" opens with "Initializing Discovery";
+// and "Discovery Status" opens over the form with "Initializing Discovery";
 // state 1. `mode` is a DiscoveryModeChoice. An empty transport is the real network.
 bool startDiscovery(AppState& app, EditorHost& host, const std::string& seed,
                     const std::string& communities, int mode, const DiscoveryTransport& transport = {});

@@ -227,8 +227,8 @@ TEST_F(DiscoveryWindowsTest, StartThroughTheWindowRunsOnTheRealNetworkAndCancelS
   ASSERT_TRUE(app.discovery && app.discovery->engine);
   EXPECT_FALSE(app.discovery->fromElement);
   EXPECT_EQ(app.discovery->engine->mode(), DiscoveryMode::ArpTables);
-  EXPECT_FALSE(shown(WIN_AUTODISCOVERY));
   EXPECT_TRUE(shown(WIN_DISCOVERY_STATUS));
+  EXPECT_EQ(app.windowManager->windowInSlot(0), &fixed(WIN_DISCOVERY_STATUS)) << "on top of the form";
   EXPECT_EQ(statusLine(), "Initializing Discovery");
 
   app.eventSeen = 0;
@@ -237,8 +237,9 @@ TEST_F(DiscoveryWindowsTest, StartThroughTheWindowRunsOnTheRealNetworkAndCancelS
   EXPECT_EQ(statusLine(), "Scanning device 127.0.0.2.");
   EXPECT_EQ(app.discoveryState, 1);
 
-  // While it runs, "SNMP Autodiscovery" shows the status window again.
+  // While it runs, "SNMP Autodiscovery" shows the status window again, not the form.
   app.windowManager->closeWindow(fixed(WIN_DISCOVERY_STATUS));
+  app.windowManager->closeWindow(fixed(WIN_AUTODISCOVERY));
   menuCommand(CMD_AUTODISCOVERY);
   EXPECT_TRUE(shown(WIN_DISCOVERY_STATUS));
   EXPECT_FALSE(shown(WIN_AUTODISCOVERY));

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Answers of the control channel that read windows and layer-3 records (app/test_control.h).
+namespace topo {
+
+struct AppState;
+
+// "@window shown=0|1 modal=0|1 title=".." ID:KIND=VALUE ..": the fixed window with that id.
+std::string describeFixedWindow(const AppState& app, int32_t id);
+// "@l3 E<slot>{..} .. interfaces=N": the layer-3 records of the diagram's elements.
+std::string describeL3Records(const AppState& app);
+
+}  // namespace topo
