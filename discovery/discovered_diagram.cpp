@@ -162,8 +162,9 @@ void runLayoutGravity(AppState& app, EditorHost& host, const std::vector<int32_t
   };
   const GravityResult result = runGravity(state, run);
   writeBack();
-  if (result.stopped) {
-    // The program window was closed while the layout ran: the close asks "Quit" as it always does.
+  if (result.stopped && !app.quitRequested && app.modalState != MODAL_QUIT) {
+    // The program window was closed while the layout ran: the close asks "Quit" as it always does
+    // (unless the window is gone altogether, and the program already ends).
     app.modalState = MODAL_QUIT;
     host.showModalWindow(WIN_QUIT);
   }
