@@ -86,7 +86,7 @@ bool buildAutoDiscoveryWindow(Window& w) {
 }
 
 bool buildDiscoveryStatusWindow(Window& w) {
-  if (!rebuild(w, "Discovery Status", WIN_DISCOVERY_STATUS, {320, 200, 700, 290})) return false;
+  if (!rebuild(w, "Discovery Status", WIN_DISCOVERY_STATUS, {300, 370, 680, 460})) return false;
   return addLabel(w, DISCOVERY_STATUS_TEXT, {10, 10, 370, 25}, "Not Running") &&
          addButton(w, DISCOVERY_STATUS_CANCEL, {160, 40, 220, 58}, "CANCEL", "CANCEL");
 }
