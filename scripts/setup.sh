@@ -9,6 +9,8 @@ PKGS=(
   xvfb xauth x11-apps imagemagick xdotool libgl1-mesa-dri poppler-utils
   snmpd snmp fping iproute2 iputils-ping
   clang libclang-rt-14-dev
+  dpkg-dev desktop-file-utils libxml2-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
+  libglib2.0-bin man-db bsdextrautils
 )
 missing=()
 for p in "${PKGS[@]}"; do
