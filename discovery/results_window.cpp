@@ -130,6 +130,9 @@ bool layOut(AppState& app, DiscoverySession& s) {
 
 void draw(AppState& app, EditorHost& host, DiscoverySession& s) {
   DiscoveryEngine& engine = *s.engine;
+  // The window goes before the drawing, so the frames of the gravity layout show the diagram.
+  Window& w = app.fixedWindows[WIN_DISCOVERY_RESULTS];
+  if (app.windowManager->isOpen(w)) app.windowManager->closeWindow(w);
   bool done = false;
   if (s.fromElement) {
     Element* e = app.diagram ? usedElement(*app.diagram, objectSlot(static_cast<uint32_t>(s.elementId))) : nullptr;

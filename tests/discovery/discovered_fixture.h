@@ -4,6 +4,7 @@
 // grouping the interfaces by masked prefix), and a host that records the busy frames of gravity.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,10 +25,12 @@ class BusyHost : public RecordingHost {
   using RecordingHost::RecordingHost;
   bool drawBusyFrame(const char* line1, const char* line2) override {
     frames.emplace_back(line1, line2);
+    if (onFrame) onFrame();
     return static_cast<int>(frames.size()) != closeAtFrame;
   }
   std::vector<std::pair<std::string, std::string>> frames;
   int closeAtFrame = -1;  // the frame at which the program window reports itself closed
+  std::function<void()> onFrame;
 };
 
 // The address of an interface, as typed: "10.0.0.1/24" or "2001:db8::1/64".

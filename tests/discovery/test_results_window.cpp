@@ -59,7 +59,8 @@ class ResultsWindowTest : public DiscoveredTest {
     return nullptr;
   }
   // A click at a point of a widget, routed as the diagram mode routes it.
-  void clickIn(uint16_t id, int dx, int dy) {
+  void clickIn(uint16_t id, int dx, int dy) { clickIn(host, id, dx, dy); }
+  void clickIn(EditorHost& through, uint16_t id, int dx, int dy) {
     const Widget* wd = widget(id);
     ASSERT_NE(wd, nullptr) << "widget " << id;
     UiHit hit;
@@ -67,14 +68,14 @@ class ResultsWindowTest : public DiscoveredTest {
     ASSERT_TRUE(app.windowManager->routeClick(app.graphics.get(), w.left + wd->left + dx,
                                               w.top + kTitleBarHeight + wd->top + dy, host.time, hit));
     ASSERT_EQ(hit.code, HIT_WINDOW);
-    diagramWindowEvent(app, host, hit);
+    diagramWindowEvent(app, through, hit);
   }
   // Rows are 15 pixels high below a first pixel.
   void clickRow(uint16_t list, int row) { clickIn(list, 20, 8 + 15 * row); }
-  void clickCentre(uint16_t id) {
+  void clickCentre(uint16_t id, EditorHost* through = nullptr) {
     const Widget* wd = widget(id);
     ASSERT_NE(wd, nullptr);
-    clickIn(id, (wd->right - wd->left) / 2, (wd->bottom - wd->top) / 2);
+    clickIn(through ? *through : host, id, (wd->right - wd->left) / 2, (wd->bottom - wd->top) / 2);
   }
   void clickBox(uint16_t id) { clickIn(id, 5, 5); }
   void pressKey(irr::EKEY_CODE key) {
@@ -159,7 +160,12 @@ TEST_F(ResultsWindowTest, DrawBoxesSetTheFlagsThatCreateDrawsBy) {
   clickRow(kDevices, 1);
   EXPECT_EQ(widgetDataAs<CheckBoxData>(window(), kDeviceDraw)->state, 0);
 
-  clickCentre(kCreate);
+  // The frames of the gravity layout show the diagram, not the window.
+  int framesWithWindow = 0;
+  busy.onFrame = [&] { framesWithWindow += shown() ? 1 : 0; };
+  clickCentre(kCreate, &busy);
+  EXPECT_GT(busy.frames.size(), 5u);
+  EXPECT_EQ(framesWithWindow, 0);
   EXPECT_EQ(app.discoveryState, 0);
   EXPECT_EQ(app.discovery, nullptr);
   EXPECT_FALSE(shown());
