@@ -249,7 +249,12 @@ bool createDiscoveredDiagram(AppState& app, EditorHost& host, DiscoveryEngine& e
     }
   }
 
-  runLayoutGravity(app, host, networkSlots, deviceSlots, input, gravity);
+  // A run that found nothing to draw (or all of it unchecked) has nothing to settle: no ten
+  // seconds of frames for an empty picture.
+  bool anyDrawn = false;
+  for (const auto* slots : {&networkSlots, &deviceSlots})
+    for (int32_t slot : *slots) anyDrawn = anyDrawn || slot >= 0;
+  if (anyDrawn) runLayoutGravity(app, host, networkSlots, deviceSlots, input, gravity);
 
   dropEmpty(devices);
   dropEmpty(networks);

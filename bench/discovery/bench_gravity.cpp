@@ -3,7 +3,9 @@
 //  2. The whole drawing as CREATE runs it: elements and lines made, then the ten seconds of
 //     gravity with a frame drawn every 16th iteration; frames drawn and iterations per second,
 //     with the NULL driver and, when a display is there, with the OpenGL driver.
-// Prints figures only; nothing here passes or fails.
+// Prints figures only; nothing here passes or fails. With "--picture PATH" it draws a smaller
+// discovery (60 devices, 12 networks) with the OpenGL driver instead and saves the view from
+// above once gravity ended, to look at the layout.
 #include <irrlicht.h>
 
 #include <chrono>
@@ -33,7 +35,7 @@ namespace {
 using namespace topo;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kDevices = 500, kNetworks = 100;
+int kDevices = 500, kNetworks = 100;
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -132,7 +134,7 @@ void simulationAlone() {
               kNetworks, static_cast<long long>(r.iterations), r.iterations / 2.0);
 }
 
-void wholeDrawing(irr::video::E_DRIVER_TYPE type, const char* label) {
+void wholeDrawing(irr::video::E_DRIVER_TYPE type, const char* label, const char* picture = nullptr) {
   AppState app;
   app.graphics = std::make_unique<GraphicsContext>();
   GraphicsContext& g = *app.graphics;
@@ -141,6 +143,8 @@ void wholeDrawing(irr::video::E_DRIVER_TYPE type, const char* label) {
   p.WindowSize = irr::core::dimension2du(1024, 768);
   p.LoggingLevel = irr::ELL_NONE;
   p.Stencilbuffer = true;
+  // A single-buffered window: the engine's screenshot reads the front buffer.
+  if (picture) p.Doublebuffer = false;
   g.device = irr::createDeviceEx(p);
   if (!g.device) {
     std::printf("%s: no device\n", label);
@@ -149,7 +153,8 @@ void wholeDrawing(irr::video::E_DRIVER_TYPE type, const char* label) {
   g.driver = g.device->getVideoDriver();
   g.sceneManager = g.device->getSceneManager();
   resetScene(g);
-  placeCamera(g, irr::core::vector3df(0, 60, -60), irr::core::vector3df(0, 0, 0));
+  placeCamera(g, picture ? irr::core::vector3df(0, 75, -45) : irr::core::vector3df(0, 60, -60),
+              irr::core::vector3df(0, 0, 0));
   app.installPath = TOPO_DATA_DIR;
   app.meshLibrary = std::make_unique<MeshGroupLibrary>(app.graphics.get());
   g.meshLibrary = app.meshLibrary.get();
@@ -180,6 +185,13 @@ void wholeDrawing(irr::video::E_DRIVER_TYPE type, const char* label) {
                 "at least %d iterations (%.0f iterations/s)\n",
                 label, ok ? "done" : "FAILED", seconds, elements, connectors, host.frames, host.frames / 10.0,
                 host.frames * 16, host.frames * 16 / 10.0);
+    if (picture) {
+      host.drawBusyFrame("", "");
+      irr::video::IImage* shot = g.driver->createScreenShot();
+      const bool saved = shot && g.driver->writeImageToFile(shot, picture);
+      if (shot) shot->drop();
+      std::printf("picture %s: %s\n", picture, saved ? "saved" : "failed");
+    }
     forgetToolState(app);
     app.scene = nullptr;
     app.diagram.reset();
@@ -191,7 +203,13 @@ void wholeDrawing(irr::video::E_DRIVER_TYPE type, const char* label) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--picture") {
+    kDevices = 60;
+    kNetworks = 12;
+    wholeDrawing(irr::video::EDT_OPENGL, "OpenGL driver", argv[2]);
+    return 0;
+  }
   simulationAlone();
   wholeDrawing(irr::video::EDT_NULL, "NULL driver");
   if (std::getenv("DISPLAY")) wholeDrawing(irr::video::EDT_OPENGL, "OpenGL driver");

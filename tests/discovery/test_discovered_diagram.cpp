@@ -193,6 +193,19 @@ TEST_F(CreateDiagramTest, GravityDrawsBusyFramesAndAClosedWindowAsksToQuit) {
   EXPECT_EQ(elementsOfKind(L3KindDevice).size(), 2u);
 }
 
+TEST_F(DiscoveredTest, NothingToDrawMeansNoGravityFrames) {
+  // A finished run that found nothing, and one whose every device and network is unchecked.
+  ASSERT_TRUE(create());
+  EXPECT_TRUE(busy.frames.empty());
+  addDevice("a", {{"eth0", {"192.0.2.1/24"}}});
+  addDevice("b", {{"eth0", {"192.0.2.2/24"}}});
+  const std::vector<uint8_t> off = {0, 0}, netOff = {0};
+  ASSERT_TRUE(create(&off, &netOff));
+  EXPECT_TRUE(busy.frames.empty());
+  EXPECT_TRUE(liveConnectors().empty());
+  EXPECT_TRUE(elementsOfKind(L3KindDevice).empty());
+}
+
 TEST_F(CreateDiagramTest, ADrawnDiscoverySavedAndOpenedKeepsItsLayer3Records) {
   ASSERT_TRUE(create());
   engine.reset();  // as CREATE does
