@@ -19,6 +19,7 @@
 # Every router forwards and has static routes, so the root namespace reaches every subnet
 # through r1. Each router pings its neighbours once, so the ARP tables hold them.
 set -u
+[ -n "${NETNS_TRACE:-}" ] && { PS4='+ $(date +%s.%N) '; set -x; }
 
 P=tl-
 ROUTERS="r1 r2 r3 r4"
@@ -41,20 +42,27 @@ down() {
   # its veth ends, dummies and bridge with it. The root end of the seed link goes last.
   local dir=""
   [ -f "$STATE/dir" ] && dir=$(cat "$STATE/dir")
+  local pids=""
   if [ -n "$dir" ] && [ -d "$dir" ]; then
     for r in $ROUTERS; do
-      local pidfile="$dir/$r/snmpd.pid"
-      if [ -f "$pidfile" ]; then
-        local pid
-        pid=$(cat "$pidfile" 2>/dev/null)
-        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-          kill "$pid" 2>/dev/null
-          for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-          kill -9 "$pid" 2>/dev/null
-        fi
-      fi
+      local pid
+      pid=$(cat "$dir/$r/snmpd.pid" 2>/dev/null)
+      if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then pids="$pids $pid"; fi
     done
   fi
+  # Wait for them together; an agent that exited but is not yet reaped counts as gone.
+  for _ in $(seq 50); do
+    local alive=""
+    for pid in $pids; do
+      local st
+      st=$(ps -o stat= -p "$pid" 2>/dev/null)
+      [ -n "$st" ] && [ "${st#Z}" = "$st" ] && alive="$alive $pid"
+    done
+    pids=$alive
+    [ -z "$pids" ] && break
+    sleep 0.1
+  done
+  for pid in $pids; do kill -9 "$pid" 2>/dev/null; done
   # Any other process still inside one of our namespaces (an agent whose pid file was lost).
   for n in $NAMESPACES; do
     if ip netns list 2>/dev/null | grep -qw "$(ns "$n")"; then
