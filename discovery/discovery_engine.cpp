@@ -19,7 +19,10 @@ constexpr auto kStatusWait = std::chrono::milliseconds(2000);
 }  // namespace
 
 DiscoveryEngine::DiscoveryEngine(DiscoveryTransport transport)
-    : transport_(std::move(transport)), devicePort_(transport_.snmpPort) {}
+    : transport_(std::move(transport)) {
+  // In the body: devicePort_ is declared (so initialised) before transport_.
+  devicePort_ = transport_.snmpPort;
+}
 
 DiscoveryEngine::~DiscoveryEngine() { cancel(); }
 

@@ -129,6 +129,7 @@ DiscoveryEngine::Outcome DiscoveryEngine::scanDevice(L3Device& device) {
     }
   }
   if (!answered) {
+    device.community.clear();  // none answered: the last one tried is not the device's
     device.snmpState = -1;
     return Outcome::Failed;
   }
