@@ -237,6 +237,23 @@ TEST_F(DiscoveryProgram, FormErrorsARunAlreadyThereAndCancel) {
   EXPECT_EQ(prefs.find("@window shown=1"), 0u) << prefs;
   EXPECT_EQ(quotedAfter(prefs, " 24:list="), (std::vector<std::string>{"0.0.0.0/0"})) << prefs;
   shot("preferences.png");
+  clickAt(p, 870 - 7, 60 + 7);  // its close box
+  nextFrame(p);
+  EXPECT_FALSE(shown(kPreferencesId));
+
+  // A new diagram ends a run that is still going: afterwards "SNMP Autodiscovery" finds none.
+  ASSERT_TRUE(shown(kFormId));
+  clickAt(p, kStartX, kStartY);
+  nextFrame(p);
+  ASSERT_TRUE(waitLabel(kStatusId, 10, "Scanning device 127.0.0.2.", 3000)) << window(kStatusId);
+  menu(kFileMenuX, kFileItemX, kNewDiagramItem);
+  ASSERT_TRUE(p.waitState("modal", 4));
+  clickAt(p, 300, 285);
+  ASSERT_TRUE(p.waitState("modal", 0));
+  EXPECT_FALSE(shown(kStatusId));
+  menu(kActionsMenuX, kActionsItemX, kAutodiscoveryItem);
+  EXPECT_TRUE(shown(kFormId));
+  EXPECT_FALSE(shown(kStatusId));
   quit();
 }
 
