@@ -7,7 +7,7 @@ PKGS=(
   libgtest-dev googletest
   fonts-dejavu-core fonts-dejavu-extra fonts-font-awesome
   xvfb xauth x11-apps imagemagick xdotool libgl1-mesa-dri poppler-utils
-  snmpd snmp fping iproute2 iputils-ping
+  snmpd snmp fping iproute2 iputils-ping procps
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils libxml2-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
   libglib2.0-bin man-db bsdextrautils
