@@ -206,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Network, DiscoveryNetns, ::testing::ValuesIn(kCases),
 
 // Scanning one device: r4 with the community it answers, nothing followed. Its links lead to
 // devices this run never scans; the scan keeps them, each network with r4 alone, since its results
-// are merged into the device's own element rather than pruned like a search.
+// are merged into the device's own element rather than pruned like a search. Interfaces without
+// an address ("lo", whose 127.0.0.1 is invalid, and "bad0") have no network and go.
 class DiscoveryNetnsOne : public DiscoveryNetns {};
 
 TEST_F(DiscoveryNetnsOne, OneDeviceScansOnlyThatDevice) {
@@ -215,8 +216,7 @@ TEST_F(DiscoveryNetnsOne, OneDeviceScansOnlyThatDevice) {
   EXPECT_EQ(runToEnd(engine), "AutoDiscovery finished.");
   EXPECT_TRUE(engine.succeeded());
   EXPECT_EQ(deviceLines(engine), Lines({"r4 'private' 198.18.2.10 depth 0 snmp 1"}));
-  EXPECT_EQ(interfaceLines(engine), Lines({"r4:bad0", "r4:lo", "r4:to-r2 198.18.2.2/29",
-                                           "r4:to-r3 198.18.2.10/30"}));
+  EXPECT_EQ(interfaceLines(engine), Lines({"r4:to-r2 198.18.2.2/29", "r4:to-r3 198.18.2.10/30"}));
   EXPECT_EQ(networkLines(engine),
             Lines({"198.18.2.0/29 depth 1: r4:to-r2", "198.18.2.8/30 depth 1: r4:to-r3"}));
   const L3Device* r4 = device(engine, "r4");
