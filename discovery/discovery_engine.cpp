@@ -16,6 +16,19 @@ using namespace discovery_detail;
 namespace {
 constexpr size_t kMaxStatusLength = 255;
 constexpr auto kStatusWait = std::chrono::milliseconds(2000);
+
+// Takes the status lock, waiting at most 2000 ms. The wait is made of try_lock calls rather than
+// try_lock_for: the C++ library implements that with pthread_mutex_clocklock, which the thread
+// sanitizer does not see, so it would report every status copy as a race. The lock is held only
+// for a copy of at most 255 characters, so the short sleeps cost nothing.
+bool lockFor(std::timed_mutex& mutex, std::chrono::milliseconds wait) {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    if (mutex.try_lock()) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
 }  // namespace
 
 DiscoveryEngine::DiscoveryEngine(DiscoveryTransport transport)
@@ -88,7 +101,7 @@ bool DiscoveryEngine::status(std::string& text) {
   // Read the flag first: when it says the run ended, the text copied after it is the final one.
   bool running = active_;
   text.clear();
-  if (statusMutex_.try_lock_for(kStatusWait)) {
+  if (lockFor(statusMutex_, kStatusWait)) {
     text = status_;
     statusMutex_.unlock();
   }
@@ -101,7 +114,7 @@ void DiscoveryEngine::cancel() {
 }
 
 void DiscoveryEngine::setStatus(const std::string& text) {
-  if (!statusMutex_.try_lock_for(kStatusWait)) return;  // the update is skipped
+  if (!lockFor(statusMutex_, kStatusWait)) return;  // the update is skipped
   try {
     status_.assign(text, 0, std::min(text.size(), kMaxStatusLength));
   } catch (const std::bad_alloc&) {
@@ -123,9 +136,16 @@ void DiscoveryEngine::run() {
       case DiscoveryMode::OneDevice: outcome = runOneDevice(); break;
       default: outcome = fail("Internal ERROR starting discovery"); break;
     }
-    // A one-device scan keeps every interface: each network it found has that one device as its
-    // only member, and its results are merged into the device's element interface by interface.
-    if (outcome != Outcome::Error && mode_ != DiscoveryMode::OneDevice) prune();
+    // A one-device scan keeps its networks: each has that one device as its only member, and the
+    // results are merged into the device's element network by network. Interfaces without a
+    // network go in every mode.
+    if (outcome != Outcome::Error) {
+      if (mode_ == DiscoveryMode::OneDevice) {
+        dropInterfacesWithoutNetwork();
+      } else {
+        prune();
+      }
+    }
   } catch (const std::bad_alloc&) {
     if (buildingSweep_) {
       outcome = fail(addressText("Error scanning network %i.%i.%i.%i/%i (memory).",
@@ -240,6 +260,10 @@ void DiscoveryEngine::prune() {
     if (i < swept4_.size()) swept4_.erase(swept4_.begin() + static_cast<std::ptrdiff_t>(i));
     if (i < swept6_.size()) swept6_.erase(swept6_.begin() + static_cast<std::ptrdiff_t>(i));
   }
+  dropInterfacesWithoutNetwork();
+}
+
+void DiscoveryEngine::dropInterfacesWithoutNetwork() {
   for (const auto& d : devices) {
     std::vector<L3Interface*> orphans;
     for (L3Interface* iface : d->interfaces) {

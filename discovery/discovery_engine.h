@@ -111,6 +111,7 @@ class DiscoveryEngine {
                      const std::function<Outcome(const SnmpVarBind&)>& row);
   bool request(bool getNext, const L3Device& device, SnmpVarBind& varBind);
   L3Network* addNetwork();
+  void dropInterfacesWithoutNetwork();
   std::vector<uint8_t>& sweptFlags4(size_t network);
 
   uint16_t devicePort_ = 161;  // the SNMP port new devices get

@@ -73,7 +73,7 @@ DiscoveryEngine::Outcome DiscoveryEngine::runArpTables() {
       // neighbour; /32 when none does.
       int prefix = 32;
       for (const L3Interface* iface : device->interfaces) {
-        if (iface->ifIndex != entry.ifIndex || !iface->network) continue;
+        if (iface->ifIndex != entry.ifIndex) continue;
         for (const InterfaceIPv4& a : iface->ipv4) {
           if (ipv4NetworkOf(a.address, a.prefix) == ipv4NetworkOf(entry.ipv4, a.prefix)) {
             prefix = a.prefix;

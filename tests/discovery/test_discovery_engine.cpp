@@ -222,9 +222,10 @@ TEST(DiscoveryEngine, OneDeviceScanFollowsNothing) {
   EXPECT_EQ(runToEnd(engine), "AutoDiscovery finished.");
   EXPECT_EQ(engine.mode(), DiscoveryMode::OneDevice);
   EXPECT_EQ(describeDevices(engine),
-            (Lines{"r1 depth=0: eth0=10.0.0.1/24 eth1=10.0.1.1/30 eth2=10.7.7.1/24 lo="}));
+            (Lines{"r1 depth=0: eth0=10.0.0.1/24 eth1=10.0.1.1/30 eth2=10.7.7.1/24"}));
   for (const auto& r : net.requests()) EXPECT_EQ(r.address, ip("10.0.0.1"));
-  // 127.0.0.1 is invalid by default, so the loopback has no address and no network.
+  // Its networks stay, with one member each; 127.0.0.1 is invalid by default, so the loopback
+  // had no address, no network, and is gone.
   EXPECT_EQ(engine.networks.size(), 3u);
 }
 
