@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +55,9 @@ struct Case {
   bool discardInactive;
   Lines devices, interfaces, networks;
 };
+
+// Test lists and failures name the case rather than dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     {"ArpTables", DiscoveryMode::ArpTables, kSeed, 0, true, kAllDevices, kAllInterfaces,
