@@ -4,6 +4,7 @@
 #include <chrono>
 #include <new>
 #include <system_error>
+#include <unordered_map>
 
 #include "discovery/discovery_engine_util.h"
 #include "discovery/discovery_preferences.h"
@@ -212,39 +213,74 @@ std::vector<uint8_t>& DiscoveryEngine::sweptFlags4(size_t network) {
   return flags;
 }
 
+namespace {
+
+// The networks by the prefixes they hold, so that grouping the interfaces of a device with
+// thousands of them does not compare every address with every network. The first network (in
+// list order) that holds a prefix is the one found.
+class PrefixIndex {
+ public:
+  explicit PrefixIndex(const std::vector<std::unique_ptr<L3Network>>& networks) {
+    for (const auto& n : networks) add(*n);
+  }
+  void add(L3Network& n) {
+    for (const NetworkPrefix4& p : n.ipv4Prefixes) v4_.emplace(key(p), &n);
+    for (const NetworkPrefix6& p : n.ipv6Prefixes) v6_.emplace(key(p), &n);
+  }
+  // The prefixes an interface just brought to its network.
+  void add(const L3Interface& iface, L3Network& n) {
+    for (const InterfaceIPv4& a : iface.ipv4) {
+      v4_.emplace(key(NetworkPrefix4{ipv4NetworkOf(a.address, a.prefix), a.prefix}), &n);
+    }
+    for (const InterfaceIPv6& a : iface.ipv6) {
+      v6_.emplace(key(NetworkPrefix6{ipv6NetworkOf(a.address, a.prefix), a.prefix}), &n);
+    }
+  }
+  L3Network* find(const NetworkPrefix4& p) const {
+    auto it = v4_.find(key(p));
+    return it == v4_.end() ? nullptr : it->second;
+  }
+  L3Network* find(const NetworkPrefix6& p) const {
+    auto it = v6_.find(key(p));
+    return it == v6_.end() ? nullptr : it->second;
+  }
+
+ private:
+  static uint64_t key(const NetworkPrefix4& p) { return (uint64_t{hostOf(p.address)} << 8) | p.prefix; }
+  static std::string key(const NetworkPrefix6& p) {
+    std::string k(p.address.begin(), p.address.end());
+    k.push_back(static_cast<char>(p.prefix));
+    return k;
+  }
+  std::unordered_map<uint64_t, L3Network*> v4_;
+  std::unordered_map<std::string, L3Network*> v6_;
+};
+
+}  // namespace
+
 bool DiscoveryEngine::groupDeviceInterfaces(L3Device& device) {
-  DiscoveryPreferences prefs = discoveryPreferences();
+  const DiscoveryPreferences prefs = discoveryPreferences();
   try {
+    PrefixIndex index(networks);
     for (L3Interface* iface : device.interfaces) {
       if (iface->ipv4.empty() && iface->ipv6.empty()) continue;
       L3Network* found = nullptr;
-      for (const InterfaceIPv4& a : iface->ipv4) {
+      for (size_t i = 0; !found && i < iface->ipv4.size(); ++i) {
+        const InterfaceIPv4& a = iface->ipv4[i];
         NetworkPrefix4 prefix{ipv4NetworkOf(a.address, a.prefix), a.prefix};
-        if (inPrefixList(prefs.linkLocal4, prefix.address, prefix.prefix)) continue;
-        for (const auto& n : networks) {
-          const auto& list = n->ipv4Prefixes;
-          if (std::find(list.begin(), list.end(), prefix) != list.end()) {
-            found = n.get();
-            break;
-          }
-        }
-        if (found) break;
+        if (!inPrefixList(prefs.linkLocal4, prefix.address, prefix.prefix)) found = index.find(prefix);
       }
       for (size_t i = 0; !found && i < iface->ipv6.size(); ++i) {
         const InterfaceIPv6& a = iface->ipv6[i];
         NetworkPrefix6 prefix{ipv6NetworkOf(a.address, a.prefix), a.prefix};
-        if (inPrefixList(prefs.linkLocal6, ipv6FromBytes(prefix.address), prefix.prefix)) continue;
-        for (const auto& n : networks) {
-          const auto& list = n->ipv6Prefixes;
-          if (std::find(list.begin(), list.end(), prefix) != list.end()) {
-            found = n.get();
-            break;
-          }
+        if (!inPrefixList(prefs.linkLocal6, ipv6FromBytes(prefix.address), prefix.prefix)) {
+          found = index.find(prefix);
         }
       }
       // An interface found again by a later scan keeps the network it already has.
       if (!found) found = iface->network ? iface->network : addNetwork();
       attachInterface(*iface, found);
+      index.add(*iface, *found);
       found->depth = std::min(found->depth, device.depth + 1);
     }
   } catch (const std::bad_alloc&) {
@@ -254,12 +290,22 @@ bool DiscoveryEngine::groupDeviceInterfaces(L3Device& device) {
 }
 
 void DiscoveryEngine::prune() {
-  for (size_t i = networks.size(); i-- > 0;) {
-    if (networks[i]->interfaces.size() >= 2) continue;
-    networks.erase(networks.begin() + static_cast<std::ptrdiff_t>(i));  // frees its interfaces
-    if (i < swept4_.size()) swept4_.erase(swept4_.begin() + static_cast<std::ptrdiff_t>(i));
-    if (i < swept6_.size()) swept6_.erase(swept6_.begin() + static_cast<std::ptrdiff_t>(i));
+  // Compacted in one pass: erasing one by one moves the rest of the list each time.
+  std::vector<std::unique_ptr<L3Network>> kept;
+  std::vector<std::vector<uint8_t>> kept4, kept6;
+  kept.reserve(networks.size());
+  kept4.reserve(networks.size());
+  kept6.reserve(networks.size());
+  for (size_t i = 0; i < networks.size(); ++i) {
+    if (networks[i]->interfaces.size() < 2) continue;
+    kept.push_back(std::move(networks[i]));
+    kept4.push_back(i < swept4_.size() ? std::move(swept4_[i]) : std::vector<uint8_t>());
+    kept6.push_back(i < swept6_.size() ? std::move(swept6_[i]) : std::vector<uint8_t>());
   }
+  networks.swap(kept);
+  swept4_.swap(kept4);
+  swept6_.swap(kept6);
+  kept.clear();  // the networks that go free their interfaces
   dropInterfacesWithoutNetwork();
 }
 

@@ -2,6 +2,7 @@
 // then its interfaces grouped into networks; and the ping-only device a failed scan leaves.
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "discovery/discovery_engine.h"
 #include "discovery/discovery_engine_util.h"
@@ -169,6 +170,13 @@ DiscoveryEngine::Outcome DiscoveryEngine::scanDevice(L3Device& device) {
     return Outcome::Done;
   });
   if (o != Outcome::Done) return o;
+  // The interfaces by ifIndex, for the address and ARP rows that follow.
+  std::unordered_map<int32_t, L3Interface*> byIfIndex;
+  for (L3Interface* iface : device.interfaces) byIfIndex.emplace(iface->ifIndex, iface);
+  const auto interfaceOf = [&byIfIndex](int32_t ifIndex) -> L3Interface* {
+    auto it = byIfIndex.find(ifIndex);
+    return it == byIfIndex.end() ? nullptr : it->second;
+  };
 
   // 5. IPv4 addresses with the prefix length of their masks.
   o = walkColumn(device, kIpAdEntAddr, [&](const SnmpVarBind& rowId) {
@@ -185,10 +193,10 @@ DiscoveryEngine::Outcome DiscoveryEngine::scanDevice(L3Device& device) {
     if (!varBindIpAddress(mask, maskBytes) || !varBindInteger(index, ifIndex)) return Outcome::Done;
     const DiscoveryPreferences now = discoveryPreferences();
     if (!addressAllowed(now, address)) return Outcome::Done;
-    int i = findInterfaceByIfIndex(device, ifIndex);
-    if (i < 0) return Outcome::Done;
+    L3Interface* iface = interfaceOf(ifIndex);
+    if (!iface) return Outcome::Done;
     int prefix = maskLength(IPv4Bytes{maskBytes[0], maskBytes[1], maskBytes[2], maskBytes[3]});
-    addIPv4(*device.interfaces[i], address, prefix);
+    addIPv4(*iface, address, prefix);
     return Outcome::Done;
   });
   if (o != Outcome::Done) return o;
@@ -202,8 +210,7 @@ DiscoveryEngine::Outcome DiscoveryEngine::scanDevice(L3Device& device) {
     if (!varBindInteger(rowId, prefix) || prefix < 0 || prefix > 128) return Outcome::Done;
     const DiscoveryPreferences now = discoveryPreferences();
     if (inPrefixList(now.invalid6, ipv6FromBytes(address), 128)) return Outcome::Done;
-    int i = findInterfaceByIfIndex(device, ifIndex);
-    if (i >= 0) addIPv6(*device.interfaces[i], address, prefix);
+    if (L3Interface* iface = interfaceOf(ifIndex)) addIPv6(*iface, address, prefix);
     return Outcome::Done;
   });
   if (o != Outcome::Done) return o;

@@ -8,6 +8,7 @@
 #include "discovery/discovery_engine.h"
 #include "discovery/discovery_preferences.h"
 #include "discovery_test_support.h"
+#include "net/icmp_echo.h"
 
 namespace topo {
 namespace {
@@ -28,13 +29,20 @@ Bytes berContent(const MibValue& v) {
 Bytes oidOf(const Arcs& arcs) { return nettest::oidBytes(textOf(arcs).c_str()); }
 
 // An agent serving a table over UDP. `override` may answer a request itself (identifier arcs,
-// GetNext or not) with the identifier and value to return.
+// GetNext or not) with the identifier and value to return. The agent's thread starts once the
+// tables are written (start()), so it reads them only after.
 struct TableAgent {
   using Override = std::function<std::optional<std::pair<Arcs, MibValue>>(const Arcs&, bool)>;
   Mib mib;
   Override override;
   std::atomic<int> requests{0};
-  FakeAgent agent{[this](const nettest::ParsedRequest& r, const Bytes&) { return answer(r); }};
+  std::unique_ptr<FakeAgent> agent;
+
+  uint16_t start() {
+    agent = std::make_unique<FakeAgent>(
+        [this](const nettest::ParsedRequest& r, const Bytes&) { return answer(r); });
+    return agent->port();
+  }
 
   FakeAgent::Answer answer(const nettest::ParsedRequest& r) {
     ++requests;
@@ -66,7 +74,7 @@ std::unique_ptr<DiscoveryEngine> scanOver(TableAgent& agent) {
   DiscoveryTransport transport;
   transport.timeoutMs = 500;
   auto engine = std::make_unique<DiscoveryEngine>(transport);
-  EXPECT_TRUE(engine->startOneDevice(nettest::ipv4("127.0.0.1"), "public", agent.agent.port()));
+  EXPECT_TRUE(engine->startOneDevice(nettest::ipv4("127.0.0.1"), "public", agent.start()));
   EXPECT_EQ(runToEnd(*engine), "AutoDiscovery finished.");
   return engine;
 }
@@ -152,7 +160,8 @@ TEST(DiscoveryAgents, HostileValuesAreHandled) {
 }
 
 // Ten thousand interfaces end with the table; an address column that grows without end stops
-// at the walk's row limit.
+// at the walk's row limit. Its rows (six per interface, then rows of interfaces that do not
+// exist) give every interface addresses, so all of them stay.
 TEST(DiscoveryAgents, HugeAndEndlessTablesEnd) {
   TableAgent t;
   SimDevice d;
@@ -163,18 +172,20 @@ TEST(DiscoveryAgents, HugeAndEndlessTablesEnd) {
   t.override = [&](const Arcs& asked, bool next) -> std::optional<std::pair<Arcs, MibValue>> {
     if (!next || !inColumn(asked, kIpv6Column)) return std::nullopt;
     ++ipv6Rows;
-    // Always one row further: ifIndex 1, then a counter in the address bytes.
+    // Always one row further: the ifIndex grows every sixth row, the address with every row.
     uint32_t n = static_cast<uint32_t>(ipv6Rows.load());
-    Arcs row{1, 0x20, 1, 0xd, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, (n >> 16) & 0xFF, (n >> 8) & 0xFF,
-             n & 0xFF};
+    Arcs row{1 + (n - 1) / 6, 0x20, 1, 0xd, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, (n >> 16) & 0xFF,
+             (n >> 8) & 0xFF, n & 0xFF};
     return std::make_pair(kIpv6Column + row, integer(128));
   };
   auto engine = scanOver(t);
   ASSERT_EQ(engine->devices.size(), 1u);
   EXPECT_EQ(engine->devices[0]->interfaces.size(), 10000u);
   EXPECT_EQ(ipv6Rows, DiscoveryEngine::kMaxWalkRows);
-  EXPECT_EQ(engine->devices[0]->interfaces[0]->ipv6.size(),
-            static_cast<size_t>(DiscoveryEngine::kMaxWalkRows));
+  size_t addresses = 0;
+  for (const L3Interface* i : engine->devices[0]->interfaces) addresses += i->ipv6.size();
+  EXPECT_EQ(addresses, 60000u);
+  EXPECT_EQ(engine->networks.size(), 10000u);  // one per interface, holding its six /128s
 }
 
 // The real agent on 127.0.0.1: its name and the interfaces of this machine's own table. The
@@ -209,6 +220,33 @@ TEST(DiscoveryAgents, RealSnmpdAsOneDevice) {
     EXPECT_NE(oper.find(row), std::string::npos) << i->name << "\n" << oper;
   }
   EXPECT_GT(engine.snmpRequests(), 5);
+}
+
+// "PINGing Networks" with the real ping sweep, kept on the loopback: the simulated agent claims
+// 127.0.0.1/30, so the sweep pings 127.0.0.1 and 127.0.0.2, which both answer, and the second
+// becomes a ping-only device on the same network.
+TEST(DiscoveryAgents, RealPingSweepOnLoopback) {
+  if (!pingHost(nettest::ipv4("127.0.0.1"))) GTEST_SKIP() << "no ICMP echo here";
+  PreferencesGuard restore;
+  DiscoveryPreferences prefs = defaultDiscoveryPreferences();
+  prefs.linkLocal4.clear();
+  prefs.invalid4.clear();
+  prefs.valid4 = {PrefixEntry4{{127, 0, 0, 0}, 8}};  // nothing outside this machine
+  setDiscoveryPreferences(prefs);
+  SimNetwork net;
+  SimDevice d;
+  d.sysName = "local";
+  d.interfaces = {{1, "lo"}};
+  d.addresses = {{"127.0.0.1", "255.255.255.252", 1}};
+  net.add(d, {"127.0.0.1"});
+  DiscoveryTransport transport = net.transport();
+  transport.sweep = nullptr;  // the real one
+  DiscoveryEngine engine(transport);
+  ASSERT_TRUE(engine.start(DiscoveryMode::PingNetworks, nettest::ipv4("127.0.0.1"), {"public"}));
+  EXPECT_EQ(runToEnd(engine), "AutoDiscovery finished.");
+  EXPECT_EQ(describeDevices(engine),
+            (Lines{"127.0.0.2 depth=1: ping=127.0.0.2/30", "local depth=0: lo=127.0.0.1/30"}));
+  EXPECT_EQ(describeNetworks(engine), (Lines{"127.0.0.0/30 depth=1: 127.0.0.2/ping local/lo"}));
 }
 
 }  // namespace
