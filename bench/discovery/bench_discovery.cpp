@@ -102,8 +102,10 @@ int main() {
     printf("bench_discovery: the test network did not come up:\n%s\n", error.c_str());
     return 1;
   }
-  printf("test network up in %.2f s (seed %s, communities public, private)\n",
-         std::chrono::duration<double>(Clock::now() - upStart).count(), kSeed);
+  printf("test network up in %.2f s after %.2f s waiting for its lock (seed %s, communities "
+         "public, private)\n",
+         std::chrono::duration<double>(Clock::now() - upStart).count() - network.lockWaitSeconds(),
+         network.lockWaitSeconds(), kSeed);
   // ARP first: the /24 sweep leaves failed neighbour entries behind on r1 (not reported by its
   // agent, but kept out of the other mode's figures all the same).
   print("Using ARP tables", discover(DiscoveryMode::ArpTables));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,8 +52,10 @@ class TestNetwork {
   // Takes the lock, clears a left-over and builds the network. Empty on success, else the
   // script's complaint.
   std::string up() {
+    auto start = std::chrono::steady_clock::now();
     lock_ = open(kLockFile, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) return "cannot take " + std::string(kLockFile);
+    lockWait_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     down();
     std::string out = commandOutput(std::string("bash ") + kScript + " up 2>&1; echo rc=$?");
     isUp_ = true;
@@ -70,9 +73,12 @@ class TestNetwork {
     lock_ = -1;
   }
   ~TestNetwork() { release(); }
+  // How long up() waited for another program's network to go.
+  double lockWaitSeconds() const { return lockWait_; }
 
  private:
   int lock_ = -1;
+  double lockWait_ = 0;
   bool isUp_ = false;
 };
 
