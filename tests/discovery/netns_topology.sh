@@ -5,6 +5,7 @@
 #   netns_topology.sh down       remove everything "up" made; safe to repeat, safe after a failed up
 #
 # Run as root. "up" prints nothing but errors and exits 0 when every agent answers.
+# NETNS_TRACE=1 prints each step with a time stamp.
 #
 #   root namespace  tl-root0 198.18.0.1/30 ---- 198.18.0.2/30 eth-root  r1  (the seed)
 #
