@@ -306,14 +306,20 @@ TEST(DiscoveryEngine, StatusTextsFollowTheRun) {
     EXPECT_EQ(seen.count(text), 1u) << text;
   }
 
+  // "Using ARP tables" names each device as it is scanned, the ping-only ones included.
   SimNetwork arpNet;
   smallNetwork(arpNet);
+  seen.clear();
+  arpNet.onRequest = net.onRequest;
   DiscoveryEngine arp(arpNet.transport());
-  std::string text;
+  running = &arp;
   ASSERT_TRUE(arp.start(DiscoveryMode::ArpTables, ip("10.0.0.1"), {"public"}));
-  arp.status(text);
-  EXPECT_TRUE(text == "Scanning device 10.0.0.1." || text == "AutoDiscovery finished.") << text;
-  runToEnd(arp);
+  EXPECT_EQ(runToEnd(arp), "AutoDiscovery finished.");
+  for (const char* text : {"Scanning device 10.0.0.1.", "Scanning device 10.0.0.2.",
+                           "Scanning device 10.0.0.3.", "Scanning device 10.0.1.2.",
+                           "Scanning device 10.0.2.5."}) {
+    EXPECT_EQ(seen.count(text), 1u) << text;
+  }
 }
 
 TEST(DiscoveryEngine, StartRefusesWhatCannotRun) {
