@@ -322,6 +322,30 @@ TEST(DiscoveryEngine, StatusTextsFollowTheRun) {
   }
 }
 
+// A sweep that cannot run (its threads did not start) ends the run with an error naming what
+// was being pinged: the seed, or the network.
+TEST(DiscoveryEngine, SweepFailuresEndTheRunWithTheirTexts) {
+  struct Case {
+    int failingSweep;  // 0 the seed's, 1 the first network's
+    const char* text;
+  } cases[] = {{0, "Error pinging 10.0.0.1 (network)."},
+               {1, "Error pinging network 10.0.0.0/24."}};
+  for (const Case& c : cases) {
+    SimNetwork net;
+    smallNetwork(net);
+    DiscoveryTransport transport = net.transport();
+    auto sweep = transport.sweep;
+    int sweeps = 0;
+    transport.sweep = [&](std::vector<DiscoveryTarget>& targets) {
+      return sweeps++ == c.failingSweep ? false : sweep(targets);
+    };
+    DiscoveryEngine engine(transport);
+    ASSERT_TRUE(engine.start(DiscoveryMode::PingNetworks, ip("10.0.0.1"), {"public"}));
+    EXPECT_EQ(runToEnd(engine), c.text);
+    EXPECT_FALSE(engine.succeeded());
+  }
+}
+
 TEST(DiscoveryEngine, StartRefusesWhatCannotRun) {
   SimNetwork net;
   DiscoveryEngine engine(net.transport());
