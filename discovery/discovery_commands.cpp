@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "discovery/discovery_session.h"
 #include "discovery/discovery_windows.h"
@@ -62,6 +63,27 @@ void adopt(AppState& app, EditorHost& host, std::unique_ptr<DiscoveryEngine> eng
   showStatusWindow(app, host, "Initializing Discovery");
 }
 
+// Makes an engine and starts it with `start`. On failure `why` is the engine's own reason ("Internal
+// ERROR creating comm struct", "Internal ERROR starting discovery"); memory that runs out before
+// the engine exists is the first of them.
+template <typename Start>
+bool startEngine(const DiscoveryTransport& transport, std::string& why, std::unique_ptr<DiscoveryEngine>& engine,
+                 Start start) {
+  why = "Internal ERROR starting discovery";
+  try {
+    engine = std::make_unique<DiscoveryEngine>(transport);
+  } catch (const std::bad_alloc&) {
+    why = "Internal ERROR creating comm struct";
+    return false;
+  }
+  if (start(*engine)) return true;
+  std::string text;
+  engine->status(text);
+  if (text.rfind("Internal ERROR", 0) == 0) why = text;
+  engine.reset();
+  return false;
+}
+
 // Builds a shown window anew from current values without letting it fade in again.
 void rebuildPreferencesWindow(AppState& app) {
   Window& w = fixed(app, WIN_AUTODISCOVERY_PREFERENCES);
@@ -86,15 +108,22 @@ bool startDiscovery(AppState& app, EditorHost& host, const std::string& seed, co
     message(app, host, kFormError, "There is an error in the init device field", true);
     return false;
   }
-  const std::vector<std::string> list = parseCommunities(communities);
+  std::vector<std::string> list;
+  try {
+    list = parseCommunities(communities);
+  } catch (const std::bad_alloc&) {
+    message(app, host, kFormError, "Internal ERROR creating comm struct", true);
+    return false;
+  }
   if (list.empty()) {
     message(app, host, kFormError, "There is an error in communities field", true);
     return false;
   }
-  auto engine = std::make_unique<DiscoveryEngine>(transport);
   const DiscoveryMode how = mode == MODE_CHOICE_PING ? DiscoveryMode::PingNetworks : DiscoveryMode::ArpTables;
-  if (!engine->start(how, networkOrder(address), list)) {
-    message(app, host, kFormError, "Internal ERROR starting discovery", true);
+  std::unique_ptr<DiscoveryEngine> engine;
+  std::string why;
+  if (!startEngine(transport, why, engine, [&](DiscoveryEngine& e) { return e.start(how, networkOrder(address), list); })) {
+    message(app, host, kFormError, why.c_str(), true);
     return false;
   }
   // The form stays open behind the status window (a second START is answered, not ignored).
@@ -118,9 +147,12 @@ bool discoverFromDevice(AppState& app, EditorHost& host, int32_t slot, const Dis
     message(app, host, kDiscoveryError, "The device has no IPv4 management address.", true);
     return false;
   }
-  auto engine = std::make_unique<DiscoveryEngine>(transport);
-  if (!engine->startOneDevice(networkOrder(device.mgmtIPv4), device.community, device.snmpPort)) {
-    message(app, host, kDiscoveryError, "Internal ERROR starting discovery", true);
+  std::unique_ptr<DiscoveryEngine> engine;
+  std::string why;
+  if (!startEngine(transport, why, engine, [&](DiscoveryEngine& e) {
+        return e.startOneDevice(networkOrder(device.mgmtIPv4), device.community, device.snmpPort);
+      })) {
+    message(app, host, kDiscoveryError, why.c_str(), true);
     return false;
   }
   adopt(app, host, std::move(engine), true, static_cast<int32_t>(elementId(slot)));
