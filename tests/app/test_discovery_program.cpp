@@ -296,6 +296,12 @@ TEST_F(DiscoveryProgram, DiscoversTheTestNetworkDrawsItSavesItAndMergesOneDevice
   // gravity during which the program draws its own frames.
   clickAt(p, kCreateX, kCreateY);
   std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  // Input during those seconds is not handled: "Actions" > "Autodiscovery Preferences" clicked
+  // from outside the program (its control channel waits for the layout) opens nothing.
+  const std::string clicks = "xdotool mousemove " + std::to_string(kActionsMenuX) + " " + std::to_string(kMenuBarY) +
+                             " click 1 sleep 0.3 mousemove " + std::to_string(kActionsItemX) + " " +
+                             std::to_string(menuItemY(kPreferencesItem)) + " click 1";
+  EXPECT_EQ(std::system(clicks.c_str()), 0);
   const std::string during = home_ + "/gravity_running.png";
   EXPECT_EQ(std::system(("xwd -root -silent | convert xwd:- " + during).c_str()), 0);
   if (const char* keep = std::getenv("TOPO_PICTURES_DIR")) {
@@ -306,6 +312,7 @@ TEST_F(DiscoveryProgram, DiscoversTheTestNetworkDrawsItSavesItAndMergesOneDevice
   ASSERT_TRUE(p.waitState("elements", 10, 40000)) << records(p);
   EXPECT_TRUE(p.waitState("connectors", 10, 5000)) << records(p);
   EXPECT_FALSE(shown(kResultsId));
+  EXPECT_FALSE(shown(kPreferencesId)) << "a click during the layout was handled";
   shot("drawn.png");
   const std::string drawn = p.ask("l3", "@l3");
   for (const char* name : {"r1", "r2", "r3", "r4", "198.18.0.1", "198.18.1.10"})
