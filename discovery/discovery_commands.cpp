@@ -179,6 +179,8 @@ void pollDiscovery(AppState& app, EditorHost& host) {
   }
   app.discoveryState = 2;
   close(app, WIN_DISCOVERY_STATUS);
+  // The form has done its work; left open it would cover the drawing CREATE makes.
+  close(app, WIN_AUTODISCOVERY);
   if (!showDiscoveryResults(app, host)) {
     endDiscovery(app);
     message(app, host, kDiscoveryError, "Error processing discovery data", false);

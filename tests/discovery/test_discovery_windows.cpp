@@ -260,6 +260,8 @@ TEST_F(DiscoveryWindowsTest, StartThroughTheWindowRunsOnTheRealNetworkAndCancelS
 
 TEST_F(DiscoveryWindowsTest, AFinishedRunOpensItsResultsAndAFailedOneSaysWhy) {
   // "PINGing Networks" from a seed that does not answer: a finished run with nothing found.
+  menuCommand(CMD_AUTODISCOVERY);
+  ASSERT_TRUE(shown(WIN_AUTODISCOVERY));
   ASSERT_TRUE(startDiscovery(app, host, "198.18.0.1", "public", MODE_CHOICE_PING, silentNetwork()));
   pollUntilEnded();
   EXPECT_EQ(statusLine(), "AutoDiscovery finished.");
@@ -267,6 +269,7 @@ TEST_F(DiscoveryWindowsTest, AFinishedRunOpensItsResultsAndAFailedOneSaysWhy) {
   ASSERT_TRUE(app.discovery && app.discovery->engine);
   EXPECT_TRUE(app.discovery->engine->devices.empty());
   EXPECT_FALSE(shown(WIN_DISCOVERY_STATUS));
+  EXPECT_FALSE(shown(WIN_AUTODISCOVERY));  // the form would cover what CREATE draws
   EXPECT_TRUE(shown(WIN_DISCOVERY_RESULTS));
   EXPECT_TRUE(host.messages.empty());
 
