@@ -113,8 +113,8 @@ bool DiscoveryEngine::sweepTargets() {
   PingSweepProbe probe;
   probe.address = [this](int i) { return targets_[i].address; };
   probe.setReply = [this](int i, bool answered) { targets_[i].reply = answered ? 1 : 0; };
-  // A cancel stops the sweep between its threads instead of after up to 32 more rounds.
-  probe.mayStart = [this](int) { return !cancel_; };
+  // A cancel stops the sweep at once, between two echoes or while their replies are awaited.
+  probe.stop = [this] { return cancel_.load(); };
   uint8_t done = 0;
   return pingSweepWith(static_cast<int>(targets_.size()), probe, done);
 }

@@ -35,7 +35,12 @@ bool skipIpHeader(ByteReader& r, uint8_t* protocol, uint32_t* destination) {
   return true;
 }
 
-int openIcmpSocket(IcmpSocketKind kind, bool& raw) {
+// Raw sockets see every echo of the process; each echo gets its own identifier.
+std::atomic<uint16_t> nextIdentifier{static_cast<uint16_t>(getpid() * 2654435761u >> 16)};
+
+}  // namespace
+
+int icmpOpenSocket(IcmpSocketKind kind, bool& raw) {
   if (kind != IcmpSocketKind::Raw) {
     int s = socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
     raw = false;
@@ -45,10 +50,9 @@ int openIcmpSocket(IcmpSocketKind kind, bool& raw) {
   return socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
 }
 
-// Raw sockets see every echo of the process; each echo gets its own identifier.
-std::atomic<uint16_t> nextIdentifier{static_cast<uint16_t>(getpid() * 2654435761u >> 16)};
-
-}  // namespace
+uint16_t icmpTakeIdentifiers(uint16_t count) {
+  return nextIdentifier.fetch_add(count, std::memory_order_relaxed);
+}
 
 uint16_t icmpChecksum(const uint8_t* data, size_t size) {
   uint32_t sum = 0;
@@ -117,10 +121,10 @@ IcmpVerdict icmpClassify(const uint8_t* packet, size_t size, bool withIpHeader, 
 
 bool pingHostWith(uint32_t address, IcmpSocketKind kind, int timeoutMs) {
   bool raw = false;
-  int s = openIcmpSocket(kind, raw);
+  int s = icmpOpenSocket(kind, raw);
   if (s < 0) return false;
 
-  uint16_t identifier = nextIdentifier.fetch_add(1, std::memory_order_relaxed);
+  uint16_t identifier = icmpTakeIdentifiers(1);
   const uint16_t sequence = 1;
   uint8_t request[kIcmpHeader + kIcmpEchoDataSize];
   size_t requestSize = icmpBuildEcho(identifier, sequence, request);

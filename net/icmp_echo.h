@@ -14,6 +14,14 @@ bool pingHost(uint32_t address);
 enum class IcmpSocketKind { Automatic, Datagram, Raw };
 bool pingHostWith(uint32_t address, IcmpSocketKind kind, int timeoutMs);
 
+// Opens the ICMP socket `kind` asks for; `raw` tells which one it is (raw sockets receive the
+// IPv4 header and every ICMP packet of the host; datagram sockets only their own replies, with
+// the kernel's identifier). Negative when none could be opened.
+int icmpOpenSocket(IcmpSocketKind kind, bool& raw);
+// Reserves `count` consecutive echo identifiers for a raw socket's echoes, distinct from the
+// other echoes of this process; returns the first.
+uint16_t icmpTakeIdentifiers(uint16_t count);
+
 constexpr size_t kIcmpEchoDataSize = 32;
 
 // Builds the echo request (header and the 32 data bytes) with its checksum; returns its size.
