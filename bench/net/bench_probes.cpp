@@ -3,7 +3,10 @@
 //   - 2,000 sequential snmpGet calls against snmpget (one process per request, like a script);
 //   - the ifDescr walk and a walk of all of mib-2 with snmpGetNext against snmpwalk;
 //   - what opening one socket per request costs, against one socket kept for all requests;
-//   - a ping sweep of 256 loopback addresses against fping on the same addresses.
+//   - a ping sweep of 256 loopback addresses against fping on the same addresses;
+//   - a ping sweep of a /24 with 5 hosts and 249 silent addresses (a network namespace of its
+//     own): pingSweep's one paced socket against the earlier design, rounds of 32 threads each
+//     waiting for its slowest echo, and against fping with one try and a 1 s wait.
 #include <sys/wait.h>
 
 #include <chrono>
@@ -128,6 +131,73 @@ void clientSideSocketCost(int count) {
          perRequest * 1e6, perKept * 1e6, good, kept);
 }
 
+
+// A /24 of which 5 hosts answer (addresses of a private network's own) and 249 are silent.
+// Prints from a child process in that network; returns false when it could not be made.
+bool sweepOfASlash24() {
+  int status = inPrivateNetwork(
+      [] {
+        const int live[] = {1, 2, 77, 200, 254};
+        for (int h : live) {
+          std::string command = "ip addr add 198.18.5." + std::to_string(h) + "/32 dev lo";
+          if (std::system(command.c_str()) != 0) return 1;
+        }
+        std::vector<PingTarget> targets(254);
+        std::string list;
+        for (int i = 0; i < 254; ++i) {
+          std::string text = "198.18.5." + std::to_string(i + 1);
+          targets[i].address = ipv4(text.c_str());
+          list += " " + text;
+        }
+        auto answeredOf = [&targets] {
+          int n = 0;
+          for (const auto& t : targets) n += t.reply;
+          return n;
+        };
+        uint8_t done = 0;
+        double paced = bestOf([&] {
+          auto start = Clock::now();
+          pingSweep(254, targets.data(), done);
+          return secondsSince(start);
+        });
+        int pacedAnswered = answeredOf();
+        // The earlier design: every echo on a thread of its own, 32 at a time, each round
+        // waiting for its slowest member.
+        PingSweepProbe rounds;
+        rounds.address = [&targets](int i) { return targets[i].address; };
+        rounds.setReply = [&targets](int i, bool a) { targets[i].reply = a ? 1 : 0; };
+        rounds.ping = pingHost;
+        uint8_t roundsDone = 0;
+        double threaded = bestOf([&] {
+          auto start = Clock::now();
+          pingSweepWith(254, rounds, roundsDone);
+          return secondsSince(start);
+        });
+        int threadedAnswered = answeredOf();
+        double fping = bestOf([&] {
+          double c = timeCommand("fping -q -r 0 -t 1000" + list);
+          return c < 0 ? -c : c;
+        });
+        double fpingFast = bestOf([&] {
+          double c = timeCommand("fping -q -r 0 -t 1000 -i 1" + list);
+          return c < 0 ? -c : c;
+        });
+        printf("ping sweep of a /24, 5 hosts answering and 249 silent (target about 1.5 s):\n");
+        printf("  pingSweep, one socket, one echo per %d us: %.3f s (%d answered, done %d)\n",
+               kPingSweepGapMicroseconds, paced, pacedAnswered, done);
+        printf("  earlier design, rounds of %d threads:     %.3f s (%d answered, done %d)\n",
+               kPingSweepParallel, threaded, threadedAnswered, roundsDone);
+        printf("  fping -r 0 -t 1000: %.3f s, fping -r 0 -t 1000 -i 1: %.3f s\n", fping, fpingFast);
+        printf("  ratio rounds / pingSweep: %.1fx, pingSweep / fping: %.2fx, pingSweep / fping -i 1: "
+               "%.2fx\n",
+               threaded / paced, paced / fping, paced / fpingFast);
+        fflush(stdout);
+        return 0;
+      },
+      180);
+  return status == 0;
+}
+
 }  // namespace
 
 int main() {
@@ -250,7 +320,9 @@ int main() {
   printf("ping sweep of 256 loopback addresses: pingSweep %.3f s (%d answered, done %d); "
          "fping %.3f s, fping -i 1 %.3f s\n",
          sweep, answered, done, fping, fpingFast);
-  printf("  ratio pingSweep / fping: %.2fx, pingSweep / fping -i 1: %.2fx\n", sweep / fping,
+  printf("  ratio pingSweep / fping: %.2fx, pingSweep / fping -i 1: %.2fx\n\n", sweep / fping,
          sweep / fpingFast);
+  fflush(stdout);
+  if (!sweepOfASlash24()) printf("ping sweep of a /24: no private network namespace here\n");
   return 0;
 }
