@@ -218,9 +218,66 @@ void ShadowVolumeNode::OnRegisterSceneNode() {
   irr::scene::ISceneNode::OnRegisterSceneNode();
 }
 
+bool shadowReachBox(const irr::core::aabbox3d<irr::f32>& casterBox, const irr::core::vector3df& light,
+                    float floorY, irr::core::aabbox3d<irr::f32>& reach) {
+  reach.addInternalBox(casterBox);
+  const float floor = std::min(floorY, casterBox.MinEdge.Y);
+  irr::core::vector3df corners[8];
+  casterBox.getEdges(corners);
+  for (const irr::core::vector3df& c : corners) {
+    const irr::core::vector3df ray = c - light;
+    if (ray.Y >= 0.0f) return false;  // the light is not above this corner: the shadow has no end
+    reach.addInternalPoint(c + ray * ((floor - c.Y) / ray.Y));
+  }
+  return true;
+}
+
+bool boxOutsideFrustum(const irr::core::aabbox3d<irr::f32>& box, const irr::scene::SViewFrustum& frustum) {
+  irr::core::vector3df corners[8];
+  box.getEdges(corners);
+  for (int i = 0; i < irr::scene::SViewFrustum::VF_PLANE_COUNT; ++i) {
+    bool inside = false;
+    for (const irr::core::vector3df& c : corners) {
+      if (frustum.planes[i].classifyPointRelation(c) != irr::core::ISREL3D_FRONT) {
+        inside = true;
+        break;
+      }
+    }
+    if (!inside) return true;
+  }
+  return false;
+}
+
+bool ShadowVolumeNode::outsideView() const {
+  irr::video::IVideoDriver* driver = SceneManager->getVideoDriver();
+  const irr::scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
+  if (!camera || !Parent) return false;
+  const irr::scene::SViewFrustum* frustum = camera->getViewFrustum();
+  if (!frustum) return false;
+  const irr::core::aabbox3d<irr::f32> caster = Parent->getTransformedBoundingBox();
+  const irr::core::vector3df origin = Parent->getAbsolutePosition();
+  bool anyLight = false;
+  irr::core::aabbox3d<irr::f32> reach(caster);
+  for (irr::u32 i = 0; i < driver->getDynamicLightCount(); ++i) {
+    const irr::video::SLight& light = driver->getDynamicLight(i);
+    if (!light.CastShadows) continue;
+    if ((light.Position - origin).getLengthSQ() > light.Radius * light.Radius * 4.0f) continue;
+    if (!shadowReachBox(caster, light.Position, kShadowFloorY, reach)) return false;
+    anyLight = true;
+  }
+  return anyLight && boxOutsideFrustum(reach, *frustum);
+}
+
 void ShadowVolumeNode::render() {
   irr::video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
   if (!driver || !Parent) return;
+  // A shadow that cannot fall anywhere in the view is neither built nor drawn: in a large
+  // diagram most elements are outside the view, and their volumes were most of a frame's cost.
+  // Its volume is built when it comes into view.
+  if (outsideView()) {
+    ++skipped_;
+    return;
+  }
   // The lights of this frame are known only now, after the engine's light pass.
   updateShadowVolumes();
   if (!used_) return;

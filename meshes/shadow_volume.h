@@ -39,8 +39,22 @@ int64_t shadowGeometriesMade();
 void buildShadowVolume(const ShadowGeometry& g, const irr::core::vector3df& light, float infinity,
                        irr::core::array<irr::core::vector3df>& out);
 
+// The lowest surface a shadow can fall on: the floor's top. Shadows are looked for down to it
+// (or to the caster's own bottom, when lower).
+constexpr float kShadowFloorY = 0.0f;
+
+// Grows `reach` by the box of everything a caster in `casterBox` can shadow from a light at
+// `light` (world space): the caster and the points where the light's rays through its corners
+// meet the floor. False when a ray never comes down to the floor (a light below a corner), so the
+// shadow has no bound.
+bool shadowReachBox(const irr::core::aabbox3d<irr::f32>& casterBox, const irr::core::vector3df& light,
+                    float floorY, irr::core::aabbox3d<irr::f32>& reach);
+// True when the box lies wholly on the outer side of one of the frustum's planes.
+bool boxOutsideFrustum(const irr::core::aabbox3d<irr::f32>& box, const irr::scene::SViewFrustum& frustum);
+
 // The shadow node, a child of the mesh node whose mesh it shadows. It is drawn in the engine's
-// shadow pass, with one volume per light that casts shadows and reaches the node.
+// shadow pass, with one volume per light that casts shadows and reaches the node, when the
+// shadow can reach the view.
 class ShadowVolumeNode : public irr::scene::IShadowVolumeSceneNode {
  public:
   ShadowVolumeNode(const irr::scene::IMesh* mesh, irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager,
@@ -58,6 +72,8 @@ class ShadowVolumeNode : public irr::scene::IShadowVolumeSceneNode {
   const std::vector<irr::core::array<irr::core::vector3df>>& volumes() const { return volumes_; }
   size_t volumeCount() const { return used_; }
   int64_t rebuilds() const { return rebuilds_; }
+  // Frames in which the shadow lay outside the view and was skipped.
+  int64_t skipped() const { return skipped_; }
 
  private:
   std::shared_ptr<const ShadowGeometry> geometry_;
@@ -67,6 +83,10 @@ class ShadowVolumeNode : public irr::scene::IShadowVolumeSceneNode {
   std::vector<irr::core::vector3df> builtFor_;  // object-space light of each volume
   size_t used_ = 0;
   int64_t rebuilds_ = 0;
+  int64_t skipped_ = 0;
+
+  // Whether no shadow of this frame's lights can reach the active camera's view.
+  bool outsideView() const;
 };
 
 // Adds a shadow node to `parent` for its mesh; the node is owned by the parent.

@@ -239,4 +239,77 @@ TEST(ShadowVolumeNode, ElementsOfOneMeshShareTheGeometryAndRebuildOnlyWhenTheLig
   again->drop();
 }
 
+// Shadows cost what the view shows: a shadow that cannot fall into the active camera's view is
+// neither built nor drawn, and is built once it can.
+TEST(ShadowVolumeNode, ShadowsThatCannotReachTheViewAreNotBuilt) {
+  topo::testing::NullEngine engine;
+  irr::scene::ISceneManager* smgr = engine.context.sceneManager;
+  irr::video::IVideoDriver* driver = engine.context.driver;
+  irr::scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, V(0, 60, -120), V(0, 0, 0));
+  irr::scene::SMesh* mesh = buildCube(CubeParams{});
+  struct Case {
+    const char* what;
+    V position, scale, light;
+    bool built;
+  } cases[] = {
+      {"in the view", V(0, 0, 0), V(1, 1, 1), V(-500, 700, -500), true},
+      {"far beside the view, light above", V(2000, 0, 0), V(1, 1, 1), V(-500, 700, -500), false},
+      {"behind the camera, light above", V(0, 0, -400), V(1, 1, 1), V(0, 700, -400), false},
+      {"beyond the far plane", V(0, 0, 5000), V(1, 1, 1), V(0, 700, 5000), false},
+      // A tall element beside the view with a low light: its long shadow crosses the view.
+      {"beside the view, shadow across it", V(300, 0, 0), V(1, 100, 1), V(2000, 200, 0), true},
+      // A light below the caster's top: the shadow has no end, so it is always built.
+      {"beside the view, light below its top", V(2000, 0, 0), V(1, 100, 1), V(3000, 50, 0), true},
+  };
+  for (const Case& c : cases) {
+    irr::scene::IMeshSceneNode* node = smgr->addMeshSceneNode(mesh, nullptr, -1, c.position, V(0, 0, 0), c.scale);
+    ShadowVolumeNode* shadow = addShadowVolume(node, 1000.0f);
+    ASSERT_NE(shadow, nullptr);
+    irr::video::SLight light;
+    light.Position = c.light;
+    light.Radius = 100000.0f;
+    light.CastShadows = true;
+    driver->deleteAllDynamicLights();
+    driver->addDynamicLight(light);
+    smgr->setActiveCamera(camera);
+    camera->setPosition(V(0, 60, -120));
+    camera->setTarget(V(0, 0, 0));
+    smgr->getRootSceneNode()->OnAnimate(0);
+    camera->render();  // the view of this frame
+    shadow->render();
+    EXPECT_EQ(shadow->rebuilds(), c.built ? 1 : 0) << c.what;
+    EXPECT_EQ(shadow->volumeCount(), c.built ? 1u : 0u) << c.what;
+    EXPECT_EQ(shadow->skipped(), c.built ? 0 : 1) << c.what;
+    if (!c.built) {
+      // Turning the camera towards the element brings its shadow.
+      camera->setPosition(c.position + V(0, 60, -120));
+      camera->setTarget(c.position);
+      smgr->getRootSceneNode()->OnAnimate(0);
+      camera->render();
+      shadow->render();
+      EXPECT_EQ(shadow->rebuilds(), 1) << c.what;
+      EXPECT_EQ(shadow->volumeCount(), 1u) << c.what;
+    }
+    node->remove();
+  }
+  mesh->drop();
+}
+
+TEST(ShadowVolume, ReachBoxRunsFromTheCasterToTheFloorAlongTheLightsRays) {
+  const irr::core::aabbox3df caster(V(-1, 0, -1), V(1, 2, 1));
+  irr::core::aabbox3df reach(caster);
+  // A light straight above at height 4: the top corners (y 2) land at twice their distance.
+  ASSERT_TRUE(shadowReachBox(caster, V(0, 4, 0), 0.0f, reach));
+  EXPECT_TRUE(reach.MinEdge.equals(V(-2, 0, -2))) << reach.MinEdge.X << " " << reach.MinEdge.Z;
+  EXPECT_TRUE(reach.MaxEdge.equals(V(2, 2, 2)));
+  // A caster below the floor reaches down to its own bottom.
+  const irr::core::aabbox3df sunk(V(-1, -3, -1), V(1, -1, 1));
+  irr::core::aabbox3df low(sunk);
+  ASSERT_TRUE(shadowReachBox(sunk, V(0, 10, 0), 0.0f, low));
+  EXPECT_FLOAT_EQ(low.MinEdge.Y, -3.0f);
+  // A light level with the top has no end to its shadow.
+  irr::core::aabbox3df open(caster);
+  EXPECT_FALSE(shadowReachBox(caster, V(10, 2, 0), 0.0f, open));
+}
+
 }  // namespace
