@@ -36,23 +36,7 @@ std::string fixed(float v) {
 
 std::string vec(const core::vector3df& v) { return fixed(v.X) + "," + fixed(v.Y) + "," + fixed(v.Z); }
 
-std::string quoted(const char* text, size_t size) {
-  std::string out = "\"";
-  for (const char* p = text; p < text + size && *p; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      char buf[8];
-      snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+std::string quoted(const char* text, size_t size) { return quotedControlText(text, size); }
 
 std::string endOf(const Diagram& d, const Element* e, int32_t hook) {
   if (!e) return "-";
@@ -102,6 +86,7 @@ void TestControl::poll() {
   char buf[4096];
   for (;;) {
     ssize_t n = read(0, buf, sizeof(buf));
+    if (n == 0) inputEnded_ = true;
     if (n <= 0) break;
     pending_.append(buf, static_cast<size_t>(n));
   }
@@ -295,13 +280,14 @@ void TestControl::runCommand(const std::string& line) {
   GraphicsContext* g = app_.graphics.get();
   if (cmd == "state") {
     printf("@state mode=%d modal=%d interaction=%d quit=%d frames=%llu idle=%u sleep=%u "
-           "width=%u height=%u extentX=%ld extentY=%ld elements=%d connectors=%d drawn=%llu\n",
+           "width=%u height=%u extentX=%ld extentY=%ld elements=%d connectors=%d drawn=%llu input=%llu\n",
            app_.mode, app_.modalState, app_.interactionState, app_.quitRequested,
            static_cast<unsigned long long>(app_.framesDrawn), app_.idleCounter, app_.lastSleepMs,
            g && g->driver ? g->driver->getScreenSize().Width : 0,
            g && g->driver ? g->driver->getScreenSize().Height : 0,
            g ? std::lround(g->viewExtentX * 1000000.0) : 0L, g ? std::lround(g->viewExtentY * 1000000.0) : 0L,
-           countElements(), countConnectors(), static_cast<unsigned long long>(app_.picturesDrawn));
+           countElements(), countConnectors(), static_cast<unsigned long long>(app_.picturesDrawn),
+           static_cast<unsigned long long>(app_.lastInputMs));
   } else if (cmd == "close") {
     if (g && g->driver) {
       const video::SExposedVideoData& v = g->driver->getExposedVideoData();

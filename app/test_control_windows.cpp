@@ -10,11 +10,10 @@
 
 namespace topo {
 
-namespace {
-
-std::string quote(const std::string& text) {
+std::string quotedControlText(const char* text, size_t size) {
   std::string out = "\"";
-  for (unsigned char c : text) {
+  for (const char* p = text; p < text + size && *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
@@ -28,6 +27,10 @@ std::string quote(const std::string& text) {
   }
   return out + "\"";
 }
+
+namespace {
+
+std::string quote(const std::string& text) { return quotedControlText(text.data(), text.size()); }
 
 std::string widgetValue(const Widget& wd) {
   switch (wd.kind) {

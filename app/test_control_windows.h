@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -6,6 +7,10 @@
 namespace topo {
 
 struct AppState;
+
+// A text as the control channel writes it: in double quotes, ending at the first NUL or after
+// `size` bytes, with quotes and backslashes escaped and other bytes outside printable ASCII as \xHH.
+std::string quotedControlText(const char* text, size_t size);
 
 // "@window shown=0|1 modal=0|1 title=".." ID:KIND=VALUE ..": the fixed window with that id.
 std::string describeFixedWindow(const AppState& app, int32_t id);

@@ -61,6 +61,10 @@ bool DiscoveryEngine::start(DiscoveryMode mode, uint32_t seed,
   setStatus(addressText(mode == DiscoveryMode::ArpTables ? "Scanning device %i.%i.%i.%i."
                                                          : "Pinging device %i.%i.%i.%i.",
                         bytesOf(seed)));
+  return launch();
+}
+
+bool DiscoveryEngine::launch() {
   active_ = true;
   try {
     worker_ = std::thread(&DiscoveryEngine::run, this);
@@ -86,16 +90,7 @@ bool DiscoveryEngine::startOneDevice(uint32_t address, const std::string& commun
   mode_ = DiscoveryMode::OneDevice;
   devicePort_ = port;
   setStatus(addressText("Scanning device %i.%i.%i.%i.", bytesOf(address)));
-  active_ = true;
-  try {
-    worker_ = std::thread(&DiscoveryEngine::run, this);
-  } catch (const std::system_error&) {
-    active_ = false;
-    succeeded_ = false;
-    setStatus("Internal ERROR starting discovery");
-    return false;
-  }
-  return true;
+  return launch();
 }
 
 bool DiscoveryEngine::status(std::string& text) {

@@ -93,6 +93,8 @@ class DiscoveryEngine {
   // ping-only), cancelled by the user, or an error that ends the run (status holds its text).
   enum class Outcome { Done, Failed, Cancelled, Error };
 
+  // Starts the worker on the prepared run; false with "Internal ERROR starting discovery".
+  bool launch();
   void run();
   void setStatus(const std::string& text);
   Outcome fail(const std::string& text);

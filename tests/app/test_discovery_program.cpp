@@ -23,6 +23,7 @@
 #include "program_driver.h"
 #include "program_steps.h"
 #include "tests/discovery/netns_network.h"
+#include "tests/net/silent_agent.h"
 
 using namespace drive;
 
@@ -53,30 +54,6 @@ constexpr int kCreateX = 50 + 295, kCreateY = 60 + 15 + 406;
 constexpr int kChooserAcceptX = 162 + 635, kChooserAcceptY = 100 + 15 + 359;
 
 constexpr int kKeyBackspace = 0x08, kKeyReturn = 0x0D, kKeyEnd = 0x23;
-
-// A UDP port on a loopback address that takes requests and never answers: a run from there
-// waits out its time-outs, so it is still running while the test looks.
-class SilentAgent {
- public:
-  SilentAgent(uint32_t address, uint16_t port) {
-    fd_ = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(address);
-    if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~SilentAgent() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool ok() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
 
 // The quoted texts of a control answer's field, in order (`field` like " 10:list=").
 std::vector<std::string> quotedAfter(const std::string& line, const std::string& field) {

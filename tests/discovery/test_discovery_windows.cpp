@@ -24,6 +24,7 @@
 #include "editing/menus.h"
 #include "model/mesh_catalog.h"
 #include "tests/editing/test_commands_fixture.h"
+#include "tests/net/silent_agent.h"
 
 namespace topo::testing {
 namespace {
@@ -45,29 +46,6 @@ DiscoveryTransport silentNetwork(int delayMs = 0, bool sweepFails = false) {
   t.timeoutMs = 50;
   return t;
 }
-
-// A UDP port on a loopback address that takes requests and never answers them.
-class SilentAgent {
- public:
-  SilentAgent(uint32_t address, uint16_t port) {
-    fd_ = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(address);
-    if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~SilentAgent() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool ok() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
 
 class DiscoveryWindowsTest : public CommandsTest {
  protected:
@@ -197,7 +175,9 @@ TEST_F(DiscoveryWindowsTest, StartChecksTheFormInOrder) {
     SCOPED_TRACE(c.name);
     host.messages.clear();
     app.modalState = MODAL_NONE;
-    if (c.running) ASSERT_TRUE(startDiscovery(app, host, "198.18.0.1", "public", MODE_CHOICE_ARP, silentNetwork(200)));
+    if (c.running) {
+      ASSERT_TRUE(startDiscovery(app, host, "198.18.0.1", "public", MODE_CHOICE_ARP, silentNetwork(200)));
+    }
     DiscoverySession* before = app.discovery.get();
     fillForm(c.seed, c.communities, MODE_CHOICE_ARP);
     clickWidget(WIN_AUTODISCOVERY, AUTODISCOVERY_START);
