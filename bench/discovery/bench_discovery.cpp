@@ -30,7 +30,7 @@ const std::vector<std::string> kCommunities = {"public", "private"};
 struct Figures {
   double seconds = 0;
   int devices = 0, answered = 0, networks = 0, requests = 0;
-  int silentCommunities = 0, sweeps = 0, sweepRounds = 0, pings = 0;
+  int silentCommunities = 0, sweeps = 0, pings = 0;
   std::string status;
 };
 
@@ -40,7 +40,6 @@ Figures discover(DiscoveryMode mode) {
   transport.sweep = [&f](std::vector<DiscoveryTarget>& targets) {
     ++f.sweeps;
     f.pings += static_cast<int>(targets.size());
-    f.sweepRounds += static_cast<int>((targets.size() + kPingSweepParallel - 1) / kPingSweepParallel);
     uint8_t done = 0;
     return pingSweepOf(static_cast<int>(targets.size()), targets.data(), done) && done == 1;
   };
@@ -69,7 +68,10 @@ Figures discover(DiscoveryMode mode) {
 }
 
 void print(const char* name, const Figures& f) {
-  double budget = 2.0 * f.silentCommunities + 1.0 * f.sweepRounds;
+  // A sweep sends one echo per kPingSweepGapMicroseconds and then waits for the last one.
+  double sweepSeconds =
+      f.sweeps * kPingSweepWaitMs / 1000.0 + f.pings * kPingSweepGapMicroseconds / 1e6;
+  double budget = 2.0 * f.silentCommunities + sweepSeconds;
   printf("%s: \"%s\"\n", name, f.status.c_str());
   printf("  wall time                  %8.2f s\n", f.seconds);
   printf("  devices / SNMP answered    %5d / %d\n", f.devices, f.answered);
@@ -79,8 +81,8 @@ void print(const char* name, const Figures& f) {
          f.answered ? double(f.requests) / f.answered : 0.0);
   printf("  silent communities         %5d  (x 2 s = %.0f s)\n", f.silentCommunities,
          2.0 * f.silentCommunities);
-  printf("  sweeps / rounds / pings    %5d / %d / %d  (x 1 s per round = %.0f s)\n", f.sweeps,
-         f.sweepRounds, f.pings, 1.0 * f.sweepRounds);
+  printf("  sweeps / pings             %5d / %d  (1 s each and %d us per ping = %.1f s)\n", f.sweeps,
+         f.pings, kPingSweepGapMicroseconds, sweepSeconds);
   printf("  time-outs allowed          %8.2f s\n", budget);
   printf("  wall time / allowed        %8.2f\n", budget > 0 ? f.seconds / budget : 0.0);
   printf("  beyond the time-outs       %8.2f s\n", f.seconds - budget);
