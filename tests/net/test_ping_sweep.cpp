@@ -161,6 +161,18 @@ TEST(PingSweep, LoopbackAnswersAndSilentAddressesDoNot) {
     if (wide[0].reply != 1 || wide[1].reply != 0 || wide[2].reply != 1 || wide[3].reply != 1)
       return 3;
     if (wide[1].prefixLength != 24 || wide[1].depth != 3) return 4;
+
+    // As an unprivileged user the sweep takes the datagram socket the namespace allows; a raw
+    // socket is refused, and the sweep says so instead of calling every target silent.
+    if (setgid(65534) != 0 || setuid(65534) != 0) return 5;
+    for (auto& t : targets) t.reply = 5;
+    if (!pingSweep(40, targets.data(), done) || done != 1) return 6;
+    for (int i = 0; i < 40; ++i)
+      if (targets[i].reply != (i % 2 ? 0 : 1)) return 50 + i;
+    for (auto& t : targets) t.reply = 5;
+    if (pingSweepWith(40, probeOf(targets, IcmpSocketKind::Raw), done) || done != 0) return 7;
+    for (const auto& t : targets)
+      if (t.reply != 5) return 8;
     return 0;
   });
 }
