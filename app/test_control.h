@@ -14,7 +14,9 @@ class Topolumina;
 // each. Only the event commands (close, mouse, wheel, key) act on the program; every other
 // command just reads it.
 //   state                       -> "@state mode=.. modal=.. interaction=.. quit=.. ..."
-//                                  (the view extents in millionths)
+//                                  (the view extents in millionths; input=MS is the
+//                                  monotonic clock in milliseconds when the last mouse or key
+//                                  event reached the program, 0 before the first)
 //   close                       posts a real window-close request to the window
 //   mouse move|ldown|lup|rdown|rup|double X Y   a synthetic mouse event at (X, Y)
 //   wheel X Y AMOUNT            a synthetic wheel event
@@ -77,6 +79,8 @@ class TestControl {
   void beforeFrameEnd();
   // A picture was asked for: the next frame must be drawn even while idle.
   bool wantsPicture() const { return !shotPath_.empty(); }
+  // The descriptor an idle loop may wait on for commands; -1 once standard input has ended.
+  int commandDescriptor() const { return inputEnded_ ? -1 : 0; }
 
  private:
   void runCommand(const std::string& line);
@@ -94,6 +98,7 @@ class TestControl {
   Topolumina& app_;
   std::string pending_;
   std::string shotPath_;
+  bool inputEnded_ = false;
 };
 
 }  // namespace topo

@@ -1,6 +1,7 @@
 #include "app/topolumina.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -383,6 +384,10 @@ void Topolumina::showMessageBox2(const char* title, const char* line1, const cha
 bool Topolumina::OnEvent(const SEvent& event) {
   eventSeen = 1;
   if (event.EventType == EET_LOG_TEXT_EVENT) return true;
+  if (event.EventType == EET_MOUSE_INPUT_EVENT || event.EventType == EET_KEY_INPUT_EVENT)
+    lastInputMs = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now().time_since_epoch())
+                                            .count());
   // While the program draws busy frames of its own (the gravity layout) no input is handled.
   if (busy_) return false;
   if (event.EventType == EET_KEY_INPUT_EVENT) ctrlDown = event.KeyInput.Control ? 1 : 0;
@@ -688,10 +693,26 @@ void Topolumina::throttle(uint32_t frameTime) {
     else if (idleCounter > 1000) lastSleepMs = 100;
     else if (idleCounter > 500) lastSleepMs = 10;
   }
-  if (autoView) lastSleepMs = 20;
   if (eventSeen || autoView) idleCounter = 0;
-  if (lastSleepMs) graphics->device->sleep(lastSleepMs);
+  // AutoView turns the camera at a steady pace: a plain 20 ms between its frames. An idle loop
+  // waits for the window's input instead, so the first event after a pause is handled at once;
+  // the wait stays bounded, since the pollers' results and a discovery's status come from
+  // threads and are merged by the frames.
+  if (autoView) {
+    lastSleepMs = 20;
+    graphics->device->sleep(lastSleepMs);
+  } else if (lastSleepMs) {
+    waitForInput(lastSleepMs);
+  }
   lastTime_ = frameTime;
+}
+
+void Topolumina::waitForInput(uint32_t ms) {
+  void* display;
+  unsigned long window;
+  exposedWindow(graphics.get(), display, window);
+  const int commands = control_ ? control_->commandDescriptor() : -1;
+  if (!platform::waitForEvents(display, commands, ms)) graphics->device->sleep(ms);
 }
 
 void Topolumina::drawFrame() {

@@ -50,6 +50,7 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   uint64_t picturesDrawn = 0; // passes that drew the scene
   uint32_t idleCounter = 0;
   uint32_t lastSleepMs = 0;
+  uint64_t lastInputMs = 0;   // monotonic clock (ms) when the last mouse or key event arrived
 
  private:
   void startUp(const StartOptions& options);
@@ -61,6 +62,8 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   void handleResize();
   void handleCloseRequest();
   void throttle(uint32_t frameTime);
+  // Waits up to `ms` for window input (or a control command); a plain sleep without a display.
+  void waitForInput(uint32_t ms);
   void drawFrame();
   void endAutoView();
   void buildFixedWindows();

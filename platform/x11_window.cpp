@@ -1,6 +1,9 @@
 #include "platform/x11_window.h"
 
 #include <X11/Xlib.h>
+#include <errno.h>
+#include <poll.h>
+#include <time.h>
 
 #include <vector>
 
@@ -50,6 +53,35 @@ void postCloseRequest(void* display, unsigned long window) {
   ev.xclient.data.l[1] = CurrentTime;
   XSendEvent(d, window, False, NoEventMask, &ev);
   XSync(d, False);
+}
+
+namespace {
+long monotonicMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+}  // namespace
+
+bool waitForEvents(void* display, int extraFd, unsigned timeoutMs) {
+  Display* d = static_cast<Display*>(display);
+  if (!d) return false;
+  const long deadline = monotonicMs() + static_cast<long>(timeoutMs);
+  for (;;) {
+    // XPending sends what is buffered and moves whatever the server has sent into the queue; an
+    // event already queued (read during an earlier round trip) is never waited on.
+    if (XPending(d) > 0) return true;
+    const long left = deadline - monotonicMs();
+    if (left <= 0) return true;
+    pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {extraFd, POLLIN, 0}};
+    const int n = poll(fds, extraFd >= 0 ? 2 : 1, static_cast<int>(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return true;  // time-out (or a poll failure: the loop goes on as after a sleep)
+    if (extraFd >= 0 && fds[1].revents) return true;
+    // A broken connection is the engine's to notice; anything else that arrived is read by
+    // XPending above, and data that holds no event (a reply for another reader) waits on.
+    if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return true;
+  }
 }
 
 void warpPointer(void* display, unsigned long window, int x, int y) {

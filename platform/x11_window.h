@@ -1,8 +1,9 @@
 #pragma once
 
-// The two things the program needs from the X11 window that the engine does not offer: taking a
-// close request out of the event queue before the engine acts on it (the engine would otherwise
-// end its device), and posting one (the way a window manager's close button does).
+// What the program needs from the X11 window that the engine does not offer: taking a close
+// request out of the event queue before the engine acts on it (the engine would otherwise end its
+// device), posting one (the way a window manager's close button does), and waiting for input
+// instead of sleeping while idle.
 namespace topo::platform {
 
 // Removes every pending WM_DELETE_WINDOW message for the window from the display's queue and
@@ -15,6 +16,11 @@ bool takeExposure(void* display, unsigned long window);
 
 // Sends the window a WM_DELETE_WINDOW message, as a window manager does for its close button.
 void postCloseRequest(void* display, unsigned long window);
+
+// Waits until the display has an event for the program, `extraFd` (when not negative) can be
+// read, or `timeoutMs` have passed, whichever comes first; output still buffered for the server
+// is sent first. Returns false at once when there is no display (the caller then sleeps).
+bool waitForEvents(void* display, int extraFd, unsigned timeoutMs);
 
 // Moves the pointer to (x, y) inside the window (used to hold the pointer still while a view is
 // turned or dragged).
