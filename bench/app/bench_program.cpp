@@ -1,15 +1,26 @@
-// Start-up time and idle cost of the real program. Needs a display (run it under
-// tests/with_xvfb.sh on a headless machine).
+// Start-up time, idle cost and input latency after a pause of the real program. Needs a display
+// (run it under tests/with_xvfb.sh on a headless machine).
+//
+// The start-up reference is a bare engine window: this same executable started again with
+// --bare-window creates an OpenGL device with the program's creation parameters, draws one frame
+// and says so, so both figures include starting a process and loading the engine.
+#include <X11/Xlib.h>
+#include <irrlicht.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench_paths.h"
 #include "program_driver.h"
 
 namespace {
@@ -29,33 +40,197 @@ double cpuMs(pid_t pid) {
   std::string field;
   std::vector<std::string> f;
   while (rest >> field) f.push_back(field);
+  if (f.size() < 13) return 0;
   // After the name: state is field 0, utime field 11, stime field 12.
   double ticks = std::stod(f.at(11)) + std::stod(f.at(12));
   return ticks * 1000.0 / sysconf(_SC_CLK_TCK);
 }
 
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The child side of the reference: the program's own creation parameters, one frame.
+int bareWindow() {
+  using namespace irr;
+  SIrrlichtCreationParameters p;
+  p.DeviceType = EIDT_BEST;
+  p.DriverType = video::EDT_OPENGL;
+  p.WindowSize = core::dimension2d<u32>(1024, 700);
+  p.Bits = 16;
+  p.ZBufferBits = 24;
+  p.Fullscreen = false;
+  p.Stencilbuffer = true;
+  p.Vsync = false;
+  p.AntiAlias = 8;
+  p.Doublebuffer = true;
+  p.IgnoreInput = false;
+  p.Stereobuffer = false;
+  p.HighPrecisionFPU = false;
+  p.LoggingLevel = ELL_INFORMATION;
+  p.DisplayAdapter = 0;
+  p.DriverMultithreaded = false;
+  p.UsePerformanceTimer = true;
+  IrrlichtDevice* device = createDeviceEx(p);
+  if (!device) return 1;
+  device->run();
+  device->getVideoDriver()->beginScene(true, true, video::SColor(0xFFC0C0FF));
+  device->getSceneManager()->drawAll();
+  device->getVideoDriver()->endScene();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double cpu = usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 +
+                     usage.ru_stime.tv_sec * 1000.0 + usage.ru_stime.tv_usec / 1000.0;
+  std::printf("@frame %.1f\n", cpu);
+  std::fflush(stdout);
+  device->drop();
+  return 0;
+}
+
+struct Start {
+  double wallMs = -1, cpuMs = -1;
+};
+
+// Starts the bare window and waits for its "@frame" line.
+Start startBareWindow() {
+  int out[2];
+  if (pipe(out) != 0) return {};
+  const double t0 = nowMs();
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    execl("/proc/self/exe", "bench_program", "--bare-window", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  Start s;
+  std::string text;
+  char buf[256];
+  ssize_t n;
+  while (text.find('\n') == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, n);
+  const size_t at = text.find("@frame ");
+  if (at != std::string::npos) {
+    s.wallMs = nowMs() - t0;
+    s.cpuMs = std::atof(text.c_str() + at + 7);
+  }
+  close(out[0]);
+  waitpid(child, nullptr, 0);
+  return s;
+}
+
+// Starts the program (new diagram, "New Diagram" window) and waits for its first drawn frame.
+Start startProgram() {
+  const double t0 = nowMs();
+  ProgramDriver p(makeTempFolder("bench"), {});
+  Start s;
+  while (nowMs() - t0 < 30000) {
+    const long frames = p.state("frames");
+    if (frames < 0) break;  // the program did not answer
+    if (frames >= 1) {
+      s.wallMs = nowMs() - t0;
+      s.cpuMs = cpuMs(p.pid());
+      break;
+    }
+  }
+  return s;
+}
+
+// Moves the X pointer to (x, y) on the root window (the program's window sits at the origin of
+// the test server's screen) and returns the moment it was sent.
+double movePointer(Display* d, int x, int y) {
+  const double t = nowMs();
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+  XFlush(d);
+  return t;
+}
+
 }  // namespace
 
-int main() {
-  std::vector<double> starts;
-  for (int i = 0; i < 5; ++i) {
-    double t0 = nowMs();
-    ProgramDriver p(makeTempFolder("bench"), {});
-    while (p.state("frames") < 1 && nowMs() - t0 < 30000) {
-    }
-    starts.push_back(nowMs() - t0);
-  }
-  std::sort(starts.begin(), starts.end());
-  printf("start-up to first drawn frame: median %.0f ms (min %.0f, max %.0f) over 5 runs\n",
-         starts[2], starts.front(), starts.back());
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return bareWindow();
 
+  const std::string program = bench::programFile();
+  if (program.empty()) return 1;
+  setenv("TOPOLUMINA_PROGRAM", program.c_str(), 1);
+  std::printf("program: %s\n", program.c_str());
+
+  // Start-up: the two kinds taken in turn, so both see the same machine load.
+  std::vector<double> programWall, programCpu, bareWall, bareCpu;
+  for (int i = 0; i < 5; ++i) {
+    const Start b = startBareWindow();
+    if (b.wallMs >= 0) {
+      bareWall.push_back(b.wallMs);
+      bareCpu.push_back(b.cpuMs);
+    }
+    const Start s = startProgram();
+    if (s.wallMs >= 0) {
+      programWall.push_back(s.wallMs);
+      programCpu.push_back(s.cpuMs);
+    }
+  }
+  if (programWall.empty() || bareWall.empty()) {
+    std::printf("start-up: no first frame (program %zu, bare window %zu of 5 runs)\n", programWall.size(),
+                bareWall.size());
+    return 1;
+  }
+  std::printf("start-up to first drawn frame: program median %.0f ms (min %.0f, max %.0f), CPU %.0f ms\n",
+              median(programWall), *std::min_element(programWall.begin(), programWall.end()),
+              *std::max_element(programWall.begin(), programWall.end()), median(programCpu));
+  std::printf("  reference, bare engine window with the same parameters: median %.0f ms (min %.0f, max %.0f), "
+              "CPU %.0f ms\n",
+              median(bareWall), *std::min_element(bareWall.begin(), bareWall.end()),
+              *std::max_element(bareWall.begin(), bareWall.end()), median(bareCpu));
+  std::printf("  ratio: %.2fx wall, %.2fx CPU (goal: at most 1.3x wall), medians of %zu runs\n",
+              median(programWall) / median(bareWall), median(programCpu) / median(bareCpu),
+              programWall.size());
+
+  // Idle: CPU after the loop has reached its longest wait, then the delay of a pointer move that
+  // comes after 10 s without input.
   ProgramDriver p(makeTempFolder("bench"), {});
-  p.waitState("modal", 4);
+  if (!p.waitState("modal", 4)) {
+    std::printf("idle: the program did not show its first window\n");
+    return 1;
+  }
   sleep(6);
   double c0 = cpuMs(p.pid()), t0 = nowMs();
   sleep(10);
   double c1 = cpuMs(p.pid()), t1 = nowMs();
-  printf("idle cost after 6 s without input: %.2f %% of one core over %.1f s\n",
-         100.0 * (c1 - c0) / (t1 - t0), (t1 - t0) / 1000.0);
+  std::printf("idle cost after 6 s without input: %.2f %% of one core over %.1f s\n",
+              100.0 * (c1 - c0) / (t1 - t0), (t1 - t0) / 1000.0);
+
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::printf("input latency: no display for the pointer\n");
+    return 1;
+  }
+  movePointer(display, 500, 400);  // the pointer starts inside the window
+  std::vector<double> latencies;
+  for (int i = 0; i < 3; ++i) {
+    sleep(10);
+    const long idle = p.state("idle");
+    const long before = p.state("input");
+    usleep(300000);  // away from the state answers, which woke the loop themselves
+    const double sent = movePointer(display, 520 + 10 * i, 400 + 10 * i);
+    usleep(1500000);  // longer than the longest wait of the loop
+    const long handled = p.state("input");
+    if (handled <= 0 || handled == before) {
+      std::printf("input latency: the pointer move did not reach the program\n");
+      break;
+    }
+    latencies.push_back(static_cast<double>(handled) - sent);
+    std::printf("  pointer move after %.1f s idle: handled after %.1f ms\n", idle / 1000.0, latencies.back());
+  }
+  XCloseDisplay(display);
+  if (!latencies.empty())
+    std::printf("input latency after 10 s idle: median %.1f ms, max %.1f ms over %zu moves\n", median(latencies),
+                *std::max_element(latencies.begin(), latencies.end()), latencies.size());
+  // The reference is the previous loop, which slept instead of waiting for input: after five
+  // seconds without input it slept 500 ms per frame, so an input waited for the rest of that
+  // sleep, 250 ms on average and up to 500 ms, before the next frame handled it.
+  std::printf("  reference, the loop that slept 500 ms while idle: 250 ms on average, up to 500 ms "
+              "(from its sleep length)\n");
   return 0;
 }

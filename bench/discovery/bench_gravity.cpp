@@ -29,6 +29,7 @@
 #include "monitoring/monitoring_state.h"
 #include "scene/camera.h"
 #include "scene/terrain.h"
+#include "bench_paths.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ void wholeDrawing(irr::video::E_DRIVER_TYPE type, const char* label, const char*
   resetScene(g);
   placeCamera(g, picture ? irr::core::vector3df(0, 75, -45) : irr::core::vector3df(0, 60, -60),
               irr::core::vector3df(0, 0, 0));
-  app.installPath = TOPO_DATA_DIR;
+  app.installPath = bench::dataFolder();
   app.meshLibrary = std::make_unique<MeshGroupLibrary>(app.graphics.get());
   g.meshLibrary = app.meshLibrary.get();
   std::string error;

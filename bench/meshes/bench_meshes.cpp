@@ -9,6 +9,7 @@
 #include "meshes/mesh_group_library.h"
 #include "meshes/predefined_library.h"
 #include "model/graphics_context.h"
+#include "bench_paths.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -45,7 +46,7 @@ struct Engine {
 
 int main() {
   Engine engine;
-  const std::string data = TOPO_DATA_DIR;
+  const std::string data = bench::dataFolder();
   std::printf("driver: %s\n", engine.openGl ? "OpenGL (icons rendered)" : "NULL (no render targets: plain icons)");
 
   topo::MeshGroupLibrary library(&engine.context);

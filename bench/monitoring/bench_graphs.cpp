@@ -16,6 +16,7 @@
 #include "monitoring/graph_series.h"
 #include "monitoring/graph_set.h"
 #include "net/snmp_varbind.h"
+#include "bench_paths.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ int main() {
   params.LoggingLevel = irr::ELL_NONE;
   irr::IrrlichtDevice* device = irr::createDeviceEx(params);
   GraphFont font;
-  if (!device || !loadGraphFont(device->getVideoDriver(), TOPO_DATA_DIR, font)) {
-    std::printf("graph font not found under %s\n", TOPO_DATA_DIR);
+  if (!device || !loadGraphFont(device->getVideoDriver(), bench::dataFolder(), font)) {
+    std::printf("graph font not found under %s\n", bench::dataFolder().c_str());
     return 1;
   }
   std::mt19937_64 random(7);

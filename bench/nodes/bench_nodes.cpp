@@ -29,6 +29,7 @@
 #include "model/pick.h"
 #include "model/pick_band.h"
 #include "scene/terrain.h"
+#include "bench_paths.h"
 
 using namespace topo;
 using irr::core::vector3df;
@@ -160,11 +161,11 @@ int run(irr::IrrlichtDevice* device, bool opengl, const char* savePath) {
   MeshGroupLibrary library(&ctx);
   ctx.meshLibrary = &library;
   std::string error;
-  if (!library.loadGlobalGroups(TOPO_DATA_DIR, error)) {
+  if (!library.loadGlobalGroups(bench::dataFolder(), error)) {
     std::printf("%s\n", error.c_str());
     return 1;
   }
-  const int group = library.addGroupFromFile(std::string(TOPO_DATA_DIR) + "/meshes/ldevices.t2m");
+  const int group = library.addGroupFromFile(bench::dataFolder() + "/meshes/ldevices.t2m");
   if (group < 0) {
     std::printf("no element meshes\n");
     return 1;

@@ -37,6 +37,7 @@
 #include "model/nodes_library.h"
 #include "model/pick.h"
 #include "scene/terrain.h"
+#include "bench_paths.h"
 
 using namespace topo;
 using irr::core::vector3df;
@@ -95,7 +96,7 @@ struct Scene {
     library = std::make_unique<MeshGroupLibrary>(&ctx);
     ctx.meshLibrary = library.get();
     std::string error;
-    if (!library->loadGlobalGroups(TOPO_DATA_DIR, error)) {
+    if (!library->loadGlobalGroups(bench::dataFolder(), error)) {
       std::printf("%s\n", error.c_str());
       return false;
     }
@@ -117,7 +118,7 @@ int writeDiagramFile(const std::string& path) {
       std::vector<int32_t> refs;
       std::vector<int32_t> hooks;
       for (const char* file : kGroupFiles) {
-        const int g = scene.library->addGroupFromFile(std::string(TOPO_DATA_DIR) + "/meshes/" + file);
+        const int g = scene.library->addGroupFromFile(bench::dataFolder() + "/meshes/" + file);
         for (int m = 0; g >= 0 && m < scene.library->meshCount(g); ++m) {
           refs.push_back(meshRefOf(g, m));
           hooks.push_back(scene.library->hookCount(g, m));

@@ -14,6 +14,7 @@
 #include "model/graphics_context.h"
 #include "tests/ui/diagram_bars.h"
 #include "ui/window_manager.h"
+#include "bench_paths.h"
 
 using namespace topo;
 
@@ -88,7 +89,7 @@ void run(irr::video::E_DRIVER_TYPE type, const char* name, int frames) {
   ctx.device = device;
   ctx.driver = device->getVideoDriver();
   ctx.fonts[FONT_SMALL] = device->getGUIEnvironment()->getBuiltInFont();
-  const std::string data = TOPO_DATA_DIR;
+  const std::string data = bench::dataFolder();
   if (auto* f = device->getGUIEnvironment()->getFont((data + "/fonts/fontsegoe.png").c_str()))
     ctx.fonts[FONT_SEGOE] = f;
   if (auto* f = device->getGUIEnvironment()->getFont((data + "/fonts/fontcourier.bmp").c_str()))

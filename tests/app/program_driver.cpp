@@ -25,7 +25,12 @@ long nowMs() {
 }
 }  // namespace
 
-std::string programPath() { return std::string(TOPO_BINARY_DIR) + "/topolumina"; }
+// TOPOLUMINA_PROGRAM names another build of the program (the benchmark sets it to the one beside
+// itself).
+std::string programPath() {
+  const char* given = getenv("TOPOLUMINA_PROGRAM");
+  return given && *given ? std::string(given) : std::string(TOPO_BINARY_DIR) + "/topolumina";
+}
 
 namespace {
 std::vector<std::string>& madeFolders() {
