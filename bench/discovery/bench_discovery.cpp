@@ -81,8 +81,8 @@ void print(const char* name, const Figures& f) {
          f.answered ? double(f.requests) / f.answered : 0.0);
   printf("  silent communities         %5d  (x 2 s = %.0f s)\n", f.silentCommunities,
          2.0 * f.silentCommunities);
-  printf("  sweeps / pings             %5d / %d  (1 s each and %d us per ping = %.1f s)\n", f.sweeps,
-         f.pings, kPingSweepGapMicroseconds, sweepSeconds);
+  printf("  sweeps / pings             %5d / %d  (1 s each and %d us per ping = %.1f s)\n",
+         f.sweeps, f.pings, kPingSweepGapMicroseconds, sweepSeconds);
   printf("  time-outs allowed          %8.2f s\n", budget);
   printf("  wall time / allowed        %8.2f\n", budget > 0 ? f.seconds / budget : 0.0);
   printf("  beyond the time-outs       %8.2f s\n", f.seconds - budget);

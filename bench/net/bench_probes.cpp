@@ -188,8 +188,8 @@ bool sweepOfASlash24() {
         printf("  earlier design, rounds of %d threads:     %.3f s (%d answered, done %d)\n",
                kPingSweepParallel, threaded, threadedAnswered, roundsDone);
         printf("  fping -r 0 -t 1000: %.3f s, fping -r 0 -t 1000 -i 1: %.3f s\n", fping, fpingFast);
-        printf("  ratio rounds / pingSweep: %.1fx, pingSweep / fping: %.2fx, pingSweep / fping -i 1: "
-               "%.2fx\n",
+        printf("  ratio rounds / pingSweep: %.1fx, pingSweep / fping: %.2fx, "
+               "pingSweep / fping -i 1: %.2fx\n",
                threaded / paced, paced / fping, paced / fpingFast);
         fflush(stdout);
         return 0;
