@@ -7,6 +7,8 @@
 //   bench_open --no-shadows   the light casts no shadows
 //   bench_open --opengl   an OpenGL window with a stencil buffer (run it under Xvfb): element
 //                         meshes get their shadow volumes, and the first frame is timed too
+//   bench_open --keep PATH    writes the diagram to PATH and leaves it there (bench_open_program
+//                             opens the same file in the real program)
 // The file is written by a child process, so the figures of this process are those of the open.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -230,16 +232,18 @@ int openDiagramFile(const std::string& path, bool opengl) {
                     (cpuMs() - c) / frames);
         std::printf("resident memory after the frames: %.1f MiB, peak %.1f MiB\n", rssMiB(), peakRssMiB());
         // The shadow volumes the frames built, on the element nodes.
-        size_t volumes = 0, points = 0;
+        size_t volumes = 0, points = 0, unbuilt = 0;
         for (irr::scene::ISceneNode* node : scene.ctx.sceneManager->getRootSceneNode()->getChildren())
           for (irr::scene::ISceneNode* child : node->getChildren())
             if (auto* shadow = dynamic_cast<ShadowVolumeNode*>(child)) {
               volumes += shadow->volumeCount();
+              unbuilt += shadow->rebuilds() == 0 && shadow->skipped() > 0 ? 1 : 0;
               for (size_t v = 0; v < shadow->volumeCount(); ++v) points += shadow->volumes()[v].size();
             }
         std::printf("shadow volumes: %zu, %zu triangles, %.1f MiB of points, %lld mesh geometries\n", volumes,
                     points / 3, points * sizeof(vector3df) / (1024.0 * 1024.0),
                     static_cast<long long>(shadowGeometriesMade()));
+        std::printf("shadows never built, their elements' shadows outside the view: %zu\n", unbuilt);
         const int picks = 20;
         int hits = 0;
         t = Clock::now();
@@ -280,15 +284,17 @@ int openDiagramFile(const std::string& path, bool opengl) {
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   bool opengl = false;
+  std::string keep;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--opengl") == 0) opengl = true;
     if (std::strcmp(argv[i], "--elements") == 0 && i + 1 < argc) kElements = kConnectors = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--no-shadows") == 0) gShadows = false;
+    if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) keep = argv[++i];
   }
   if (kElements < 100) kElements = kConnectors = 100;
   const std::string folder = std::filesystem::temp_directory_path() / ("open-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  const std::string path = folder + "/open.t2d";
+  const std::string path = keep.empty() ? folder + "/open.t2d" : keep;
   const pid_t child = fork();
   if (child == 0) _exit(writeDiagramFile(path));
   int childStatus = 0;
