@@ -4,7 +4,7 @@
 // (turning the view with the right button held), and the program's resident memory before and
 // while orbiting. Needs a display (tests/with_xvfb.sh on a headless machine).
 //   bench_open_program [--elements N] [--frames F] [--shot PATH]
-// The program and bench_open are found beside this executable (bench/.. holds the program).
+// The program is found as bench_paths.h says, bench_open beside this executable.
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_paths.h"
 #include "program_driver.h"
 
 namespace {
@@ -33,12 +34,6 @@ double rssMiB(pid_t pid) {
   while (std::getline(in, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6)) / 1024.0;
   return -1;
-}
-
-std::string ownFolder() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string(".") : self.parent_path().string();
 }
 
 double median(std::vector<double> v) {
@@ -86,8 +81,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::max(2, std::atoi(argv[++i]));
     if (std::strcmp(argv[i], "--shot") == 0 && i + 1 < argc) shot = argv[++i];
   }
-  const std::string here = ownFolder();
-  setenv("TOPOLUMINA_PROGRAM", (here + "/../topolumina").c_str(), 0);
+  const std::string here = bench::ownFolder();
+  setenv("TOPOLUMINA_PROGRAM", bench::programFile().c_str(), 1);
   const std::string folder = makeTempFolder("open-program");
   const std::string file = folder + "/big.t2d";
 
@@ -156,8 +151,8 @@ int main(int argc, char** argv) {
   orbit(frameMs, frames);
   const bool turned = turning == 9;
   const double rssOrbited = rssMiB(p.pid());
-  // The same zoomed out, so that most of the diagram is in view.
-  for (int k = 0; k < 8; ++k) p.send("wheel " + std::to_string(x) + " " + std::to_string(y) + " 1");
+  // The same zoomed out (eight wheel turns of 5), so that much more of the diagram is in view.
+  for (int k = 0; k < 8; ++k) p.send("wheel " + std::to_string(x) + " " + std::to_string(y) + " 5");
   drive::nextFrame(p);
   if (!shot.empty()) {
     const std::string farShot = shot.substr(0, shot.rfind('.')) + "-far.png";
@@ -180,7 +175,7 @@ int main(int argc, char** argv) {
   std::printf("%-46s %10.0f %10.0f %8.2f   (goal: at most 1.5)\n", "orbit frame (median)", median(frameMs),
               benchFrame, median(frameMs) / benchFrame);
   std::printf("%-46s %10.0f\n", "orbit frame (slowest)", *std::max_element(frameMs.begin(), frameMs.end()));
-  std::printf("%-46s %10.0f %10.0f %8.2f\n", "orbit frame zoomed out 8 steps (median)", median(farFrameMs),
+  std::printf("%-46s %10.0f %10.0f %8.2f\n", "orbit frame zoomed out (median)", median(farFrameMs),
               benchFrame, median(farFrameMs) / benchFrame);
   std::printf("orbit: %d frames, then %zu zoomed out; turning the view: %s\n", frames, farFrameMs.size(),
               turned && turning == 9 ? "yes" : "NO (interaction state)");
