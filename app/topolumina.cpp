@@ -8,6 +8,7 @@
 
 #include "editing/lighting_window.h"
 #include "app/resources.h"
+#include "app/loading_screen.h"
 #include "discovery/discovery_commands.h"
 #include "discovery/discovery_windows.h"
 #include "discovery/results_window.h"
@@ -313,36 +314,15 @@ bool Topolumina::openDiagramFile(const std::string& path) {
   return true;
 }
 
-void Topolumina::drawLoadingFrame(int index) {
-  static const char* kTexts[3] = {"Please wait while we load the Diagrams.",
-                                  "Please wait while we load the Diagrams..",
-                                  "Please wait while we load the Diagrams..."};
-  GraphicsContext& g = *graphics;
-  g.driver->beginScene(true, true, video::SColor(kBackground));
-  g.sceneManager->drawAll();
-  uint32_t t = g.device->getTimer()->getRealTime();
-  g.frameDelta = t - g.lastFrameTime;
-  g.lastFrameTime = t;
-  core::recti box(10, 10, 400, 30);
-  g.driver->draw2DRectangle(box, video::SColor(255, 200, 220, 255), video::SColor(255, 200, 220, 255),
-                            video::SColor(255, 140, 180, 240), video::SColor(255, 140, 180, 240));
-  g.driver->draw2DRectangleOutline(box, video::SColor(255, 128, 128, 128));
-  if (gui::IGUIFont* font = g.fonts[FONT_COURIER]) {
-    core::stringw text(kTexts[(index / 50) % 3]);
-    font->draw(text, core::recti(16, 12, 400, 30), video::SColor(255, 0, 0, 0));
-  }
-  g.driver->endScene();
-}
-
 void Topolumina::buildReadDiagramScene() {
   GraphicsContext& g = *graphics;
   Diagram& d = *diagram;
   buildTerrain(g, d.floor);
-  // Nodes in the order elements, connectors, with a progress frame after every 50 of each. A
-  // progress frame draws the whole scene, which in a large diagram costs far more than building
-  // 50 objects: after the first one, a frame is drawn only when 200 ms, and four times as long as
-  // the last frame took, have passed since it ended, so the frames never take more than a fifth
-  // of the open.
+  // Nodes in the order elements, connectors, with a progress frame after every 50 of each. The
+  // progress frame is the loading screen alone (no scene), yet in a large diagram even that costs
+  // more than building 50 objects under a software renderer: after the first one, a frame is
+  // drawn only when 200 ms, and four times as long as the last frame took, have passed since it
+  // ended.
   constexpr uint32_t kLoadingFrameInterval = 200;
   bool drawn = false;
   uint32_t lastDrawn = 0, lastCost = 0;
@@ -350,7 +330,7 @@ void Topolumina::buildReadDiagramScene() {
     if (i % 50 != 0) return;
     const uint32_t start = g.device->getTimer()->getRealTime();
     if (drawn && start - lastDrawn < std::max(kLoadingFrameInterval, 4 * lastCost)) return;
-    drawLoadingFrame(i);
+    drawLoadingScreen(g, i);
     drawn = true;
     lastDrawn = g.device->getTimer()->getRealTime();
     lastCost = lastDrawn - start;

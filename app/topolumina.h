@@ -73,7 +73,6 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   // What a new diagram and an opened one both begin with: an empty history, no nodes, an empty
   // diagram, tools, floor picture, mesh groups, scene, windows and menus afresh; diagram mode.
   void startNewDocument();
-  void drawLoadingFrame(int index);
 
   uint32_t lastTime_ = 0;
   int lastWidth_ = 0, lastHeight_ = 0;
