@@ -129,6 +129,10 @@ void Topolumina::startUp(const StartOptions& options) {
   g.device->setWindowCaption(L"Topolumina");
   g.device->setResizable(true);
   g.driver->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, true);
+  // Mipmaps are made by the engine from the picture instead of by the GL: a software GL builds
+  // them with a shader it must first compile, which alone costs a tenth of a second of start-up,
+  // while the engine's own halving of the pictures loaded here takes a few milliseconds.
+  g.driver->disableFeature(video::EVDF_MIP_MAP_AUTO_UPDATE, true);
   g.sceneManager->setShadowColor(video::SColor(64, 0, 0, 0));
   resetScene(g);
   g.driver->beginScene(true, true, video::SColor(0xFF808080));
@@ -173,7 +177,9 @@ void Topolumina::startUp(const StartOptions& options) {
   if (!options.file.empty()) {
     openFromCommandLine(options.file, startFile);
   } else {
-    createBasicDiagram(1);
+    // The network diagram's shape libraries are loaded once the "New Diagram" window is gone
+    // without a choice; a choice builds its own diagram and never needs them.
+    startBasicDiagram(1, true);
     modalState = MODAL_NEW_DIAGRAM;
     showModalWindow(WIN_NEW_DIAGRAM);
   }
@@ -253,6 +259,7 @@ void Topolumina::startNewDocument() {
   endDiscovery(*this);
   if (changeTracker) changeTracker->clearHistory();
   if (nodes_) nodes_->removeAllNodes();
+  pendingTemplates_ = -1;
   diagram = std::make_unique<Diagram>();
   resetTools(*this);  // a new diagram may take the old one's address
   floorImage = CustomFloorImage();
@@ -264,10 +271,9 @@ void Topolumina::startNewDocument() {
   mode = 1;
 }
 
-bool Topolumina::createBasicDiagram(int type) {
-  if (!graphics) return false;
-  startNewDocument();
+bool Topolumina::createBasicDiagram(int type) { return startBasicDiagram(type, false); }
 
+bool Topolumina::loadTemplateGroups(int type) {
   // The shape libraries each kind of diagram starts with; every one that fails makes the
   // result false, the others are still loaded.
   static const std::vector<const char*> kTemplates[5] = {
@@ -281,6 +287,24 @@ bool Topolumina::createBasicDiagram(int type) {
   bool ok = type >= 0 && type <= 4;
   if (ok)
     for (const char* file : kTemplates[type]) ok = meshLibrary->addGroupFromFile(installPath + file) >= 0 && ok;
+  return ok;
+}
+
+void Topolumina::loadPendingTemplates() {
+  if (pendingTemplates_ < 0 || modalState == MODAL_NEW_DIAGRAM || !meshLibrary) return;
+  const int type = pendingTemplates_;
+  pendingTemplates_ = -1;
+  loadTemplateGroups(type);
+  refreshMeshCatalog(*this);
+}
+
+bool Topolumina::startBasicDiagram(int type, bool deferTemplates) {
+  if (!graphics) return false;
+  startNewDocument();
+
+  bool ok = type >= 0 && type <= 4;
+  if (ok && deferTemplates) pendingTemplates_ = type;
+  else if (ok) ok = loadTemplateGroups(type);
   refreshMeshCatalog(*this);
 
   interactionState = 0;
@@ -362,6 +386,14 @@ void Topolumina::showMessageBox2(const char* title, const char* line1, const cha
 // Events
 
 bool Topolumina::OnEvent(const SEvent& event) {
+  const bool used = dispatchEvent(event);
+  // An event that closed the "New Diagram" window without a choice: the next one finds the
+  // network diagram's shapes.
+  if (!busy_) loadPendingTemplates();
+  return used;
+}
+
+bool Topolumina::dispatchEvent(const SEvent& event) {
   eventSeen = 1;
   if (event.EventType == EET_LOG_TEXT_EVENT) return true;
   if (event.EventType == EET_MOUSE_INPUT_EVENT || event.EventType == EET_KEY_INPUT_EVENT)
@@ -561,6 +593,7 @@ bool Topolumina::frame() {
   if (mode == 1 && modalState == MODAL_NONE && interactionState != kAutoView) diagramModeFrame(*this, *this, now());
   // After five seconds without input nothing on screen changes: the loop keeps polling every
   // 500 ms but draws again only when the window was uncovered (the first idle frame is drawn).
+  loadPendingTemplates();  // the "Quit" window may have replaced the "New Diagram" window
   bool pictureWanted = control_ && control_->wantsPicture();
   if (!deepIdle || exposed || !idleFrameDrawn_ || pictureWanted) drawFrame();
   idleFrameDrawn_ = deepIdle;

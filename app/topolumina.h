@@ -73,6 +73,12 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   // What a new diagram and an opened one both begin with: an empty history, no nodes, an empty
   // diagram, tools, floor picture, mesh groups, scene, windows and menus afresh; diagram mode.
   void startNewDocument();
+  // createBasicDiagram; with deferTemplates the kind's shape libraries are loaded later, by
+  // loadPendingTemplates, once no "New Diagram" window waits for a choice.
+  bool startBasicDiagram(int type, bool deferTemplates);
+  bool loadTemplateGroups(int type);
+  void loadPendingTemplates();
+  bool dispatchEvent(const irr::SEvent& event);
 
   uint32_t lastTime_ = 0;
   int lastWidth_ = 0, lastHeight_ = 0;
@@ -82,6 +88,7 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   std::unique_ptr<DiagramNodes> nodes_;
   bool loopStarted_ = false;
   bool idleFrameDrawn_ = false;
+  int pendingTemplates_ = -1;  // the diagram kind whose shape libraries wait to be loaded
   bool busy_ = false;  // a busy frame is asking the engine for its window messages
 };
 
