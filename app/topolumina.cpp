@@ -127,6 +127,12 @@ void Topolumina::startUp(const StartOptions& options) {
 
   // 5. Window and scene.
   g.device->setWindowCaption(L"Topolumina");
+  {
+    void* display = nullptr;
+    unsigned long window = 0;
+    exposedWindow(&g, display, window);
+    platform::setWindowClass(display, window);
+  }
   g.device->setResizable(true);
   g.driver->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, true);
   // Mipmaps are made by the engine from the picture instead of by the GL: a software GL builds

@@ -1,6 +1,7 @@
 #include "platform/x11_window.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <errno.h>
 #include <poll.h>
 #include <time.h>
@@ -82,6 +83,20 @@ bool waitForEvents(void* display, int extraFd, unsigned timeoutMs) {
     // XPending above, and data that holds no event (a reply for another reader) waits on.
     if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return true;
   }
+}
+
+void setWindowClass(void* display, unsigned long window) {
+  Display* d = static_cast<Display*>(display);
+  if (!d || !window) return;
+  XClassHint* hint = XAllocClassHint();
+  if (!hint) return;
+  char instance[] = "topolumina";
+  char className[] = "Topolumina";
+  hint->res_name = instance;
+  hint->res_class = className;
+  XSetClassHint(d, window, hint);
+  XFree(hint);
+  XFlush(d);
 }
 
 void warpPointer(void* display, unsigned long window, int x, int y) {

@@ -22,6 +22,10 @@ void postCloseRequest(void* display, unsigned long window);
 // is sent first. Returns false at once when there is no display (the caller then sleeps).
 bool waitForEvents(void* display, int extraFd, unsigned timeoutMs);
 
+// Names the window's class (WM_CLASS: instance "topolumina", class "Topolumina"), by which
+// desktops match a running window to its menu entry.
+void setWindowClass(void* display, unsigned long window);
+
 // Moves the pointer to (x, y) inside the window (used to hold the pointer still while a view is
 // turned or dragged).
 void warpPointer(void* display, unsigned long window, int x, int y);

@@ -220,6 +220,14 @@ started+=("$pid")
 shot=$(send "shot $tmp/first-frame.png"; answer @shot 30)
 expect "the unpacked program draws its first frame" "$shot" "@shot ok $tmp/first-frame.png"
 expect "the first frame fills the window" "$(identify -format '%wx%h' "$tmp/first-frame.png" 2>/dev/null)" "1024x700"
+# Desktops match the running window to its menu entry by the window's class.
+wmclass=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+expect "the menu entry names the window's class" "$wmclass" "Topolumina"
+if [ -n "$wmclass" ] && xdotool search --pid "$pid" --class "^$wmclass\$" >/dev/null 2>&1; then
+  pass "the program's window has the class the menu entry names"
+else
+  fail "the program's window has the class the menu entry names"
+fi
 state=$(send state; answer @state)
 expect "it starts with a new diagram and the \"New Diagram\" window" "$(field "$state" mode)/$(field "$state" modal)" "1/4"
 if quit_program "unpacked program"; then
