@@ -1,5 +1,7 @@
 #include "app/topolumina.h"
 
+#include "app/window_parameters.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -98,26 +100,8 @@ void Topolumina::startUp(const StartOptions& options) {
   windowManager = std::make_unique<WindowManager>();
 
   // 4. The engine device.
-  SIrrlichtCreationParameters p;
-  p.DeviceType = EIDT_BEST;
-  p.DriverType = video::EDT_OPENGL;
-  p.WindowSize = core::dimension2d<u32>(1024, 700);
-  p.Bits = 16;
-  p.ZBufferBits = 24;
-  p.Fullscreen = false;
-  p.Stencilbuffer = true;
-  p.Vsync = false;
-  p.AntiAlias = 8;
-  p.Doublebuffer = true;
-  p.IgnoreInput = false;
-  p.Stereobuffer = false;
-  p.HighPrecisionFPU = false;
+  SIrrlichtCreationParameters p = programWindowParameters();
   p.EventReceiver = this;
-  p.WindowId = nullptr;
-  p.LoggingLevel = ELL_INFORMATION;
-  p.DisplayAdapter = 0;
-  p.DriverMultithreaded = false;
-  p.UsePerformanceTimer = true;
   graphics = std::make_unique<GraphicsContext>();
   graphics->device = createDeviceEx(p);
   if (!graphics->device) throw std::runtime_error("Error creating graphics");

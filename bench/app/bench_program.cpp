@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window_parameters.h"
 #include "bench_paths.h"
 #include "program_driver.h"
 
@@ -55,24 +56,7 @@ double median(std::vector<double> v) {
 // The child side of the reference: the program's own creation parameters, one frame.
 int bareWindow() {
   using namespace irr;
-  SIrrlichtCreationParameters p;
-  p.DeviceType = EIDT_BEST;
-  p.DriverType = video::EDT_OPENGL;
-  p.WindowSize = core::dimension2d<u32>(1024, 700);
-  p.Bits = 16;
-  p.ZBufferBits = 24;
-  p.Fullscreen = false;
-  p.Stencilbuffer = true;
-  p.Vsync = false;
-  p.AntiAlias = 8;
-  p.Doublebuffer = true;
-  p.IgnoreInput = false;
-  p.Stereobuffer = false;
-  p.HighPrecisionFPU = false;
-  p.LoggingLevel = ELL_INFORMATION;
-  p.DisplayAdapter = 0;
-  p.DriverMultithreaded = false;
-  p.UsePerformanceTimer = true;
+  SIrrlichtCreationParameters p = topo::programWindowParameters();
   IrrlichtDevice* device = createDeviceEx(p);
   if (!device) return 1;
   device->run();

@@ -51,6 +51,17 @@ double timeCommand(const std::string& command) {
   return rc == 0 ? t : -t;
 }
 
+// The best wall time of fping over `list` with one try and a 1 s wait, at its default pace or at
+// its fastest (one request per millisecond). fping exits non-zero when any address did not
+// answer, so only the time is kept.
+double fpingSeconds(const std::string& list, bool fastest) {
+  const std::string command = std::string("fping -q -r 0 -t 1000") + (fastest ? " -i 1" : "") + list;
+  return bestOf([&] {
+    double c = timeCommand(command);
+    return c < 0 ? -c : c;
+  });
+}
+
 std::string netSnmpTool(const Snmpd& agent, const char* tool) {
   return std::string("MIBS= SNMP_PERSISTENT_DIR='") + agent.dir() + "' " + tool + " -v2c -c " +
          Snmpd::kCommunity + " -On -M /dev/null -r 0 -t 2 127.0.0.1:" +
@@ -174,14 +185,8 @@ bool sweepOfASlash24() {
           return secondsSince(start);
         });
         int threadedAnswered = answeredOf();
-        double fping = bestOf([&] {
-          double c = timeCommand("fping -q -r 0 -t 1000" + list);
-          return c < 0 ? -c : c;
-        });
-        double fpingFast = bestOf([&] {
-          double c = timeCommand("fping -q -r 0 -t 1000 -i 1" + list);
-          return c < 0 ? -c : c;
-        });
+        double fping = fpingSeconds(list, false);
+        double fpingFast = fpingSeconds(list, true);
         printf("ping sweep of a /24, 5 hosts answering and 249 silent (target about 1.5 s):\n");
         printf("  pingSweep, one socket, one echo per %d us: %.3f s (%d answered, done %d)\n",
                kPingSweepGapMicroseconds, paced, pacedAnswered, done);
@@ -307,16 +312,9 @@ int main() {
   });
   int answered = 0;
   for (const auto& t : targets) answered += t.reply;
-  // fping exits non-zero when any address did not answer, so only the time is kept. Its default
-  // spacing of 10 ms between requests dominates; -i 1 is its fastest pace.
-  double fping = bestOf([&] {
-    double c = timeCommand("fping -q -r 0 -t 1000" + list);
-    return c < 0 ? -c : c;
-  });
-  double fpingFast = bestOf([&] {
-    double c = timeCommand("fping -q -r 0 -t 1000 -i 1" + list);
-    return c < 0 ? -c : c;
-  });
+  // fping's default spacing of 10 ms between requests dominates; -i 1 is its fastest pace.
+  double fping = fpingSeconds(list, false);
+  double fpingFast = fpingSeconds(list, true);
   printf("ping sweep of 256 loopback addresses: pingSweep %.3f s (%d answered, done %d); "
          "fping %.3f s, fping -i 1 %.3f s\n",
          sweep, answered, done, fping, fpingFast);

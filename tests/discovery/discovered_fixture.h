@@ -34,7 +34,7 @@ class BusyHost : public RecordingHost {
 };
 
 // The address of an interface, as typed: "10.0.0.1/24" or "2001:db8::1/64".
-struct IfSpec {
+struct WantedInterface {
   std::string name;
   std::vector<std::string> addresses;
 };
@@ -49,20 +49,20 @@ class DiscoveredTest : public CommandsTest {
 
   // A device as a run finds it; every interface joins the engine's network holding its first
   // masked prefix, or a new one.
-  L3Device* addDevice(const std::string& name, const std::vector<IfSpec>& interfaces) {
+  L3Device* addDevice(const std::string& name, const std::vector<WantedInterface>& interfaces) {
     auto device = std::make_unique<L3Device>();
     device->name = name;
     L3Device* d = device.get();
     engine->devices.push_back(std::move(device));
     int32_t ifIndex = 1;
-    for (const IfSpec& spec : interfaces) {
-      const int k = addInterface(*d, spec.name, ifIndex++);
+    for (const WantedInterface& wanted : interfaces) {
+      const int k = addInterface(*d, wanted.name, ifIndex++);
       EXPECT_GE(k, 0);
       L3Interface& iface = *d->interfaces[static_cast<size_t>(k)];
       NetworkPrefix4 first4;
       NetworkPrefix6 first6;
       bool has4 = false, has6 = false;
-      for (const std::string& text : spec.addresses) {
+      for (const std::string& text : wanted.addresses) {
         IPv4Bytes a4;
         IPv6Groups a6;
         int prefix = 0;

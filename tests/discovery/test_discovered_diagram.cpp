@@ -339,7 +339,7 @@ TEST_F(MergeTest, TheElementTakesTheDeviceAndEachInterfaceFindsOrGetsItsNetwork)
 }
 
 TEST_F(MergeTest, AnUncheckedNetworkGivesItsInterfaceNoLine) {
-  L3Device* sw1 = discoverSwitch();
+  discoverSwitch();
   // Flags of the run's networks: the /24 already drawn, 192.168.7, link-local, IPv6.
   const std::vector<uint8_t> flags = {1, 0, 1, 0};
   ASSERT_TRUE(merge(&flags));
@@ -356,7 +356,7 @@ TEST_F(MergeTest, AnUncheckedNetworkGivesItsInterfaceNoLine) {
   ASSERT_TRUE(setElementL3Kind(diagram(), device, L3KindDevice));
   ASSERT_TRUE(setElementL3Kind(diagram(), lan2, L3KindNetwork));
   elementL3Network(diagram(), lan2)->ipv4Prefixes.push_back({{10, 1, 0, 0}, 24});
-  sw1 = discoverSwitch();
+  discoverSwitch();
   ASSERT_TRUE(mergeDiscoveredDevice(app, busy, element(device), *engine, &none));
   EXPECT_EQ(connectorsBetween(&element(device), &element(lan2)), 1);
   EXPECT_EQ(element(device).connectorCount(), 1);
