@@ -5,11 +5,19 @@
 // The application's services that the diagram-mode tools and commands call back into.
 namespace topo {
 
+struct ImportedDiagram;
+
 class EditorHost {
  public:
   virtual ~EditorHost() = default;
   virtual bool createBasicDiagram(int type) = 0;
   virtual bool openDiagramFile(const std::string& path) = 0;
+  // Puts a diagram built aside (the XML import) in place of the open one, with its mesh groups,
+  // and builds its scene. false, changing nothing, when the application cannot take it.
+  virtual bool installDiagram(ImportedDiagram& imported) {
+    (void)imported;
+    return false;
+  }
   virtual void showMessageBox(const char* title, const char* text, const char* button, bool error) = 0;
   virtual void showMessageBox2(const char* title, const char* line1, const char* line2, bool error) = 0;
   // Shows fixed window `index` as the modal window (the caller sets the modal state).
