@@ -16,6 +16,7 @@
 #include "meshes/mesh_group_library.h"
 #include "meshes/predefined_library.h"
 #include "model/l3.h"
+#include "remote/remote_window.h"
 #include "scene/camera.h"
 #include "ui/object_windows.h"
 
@@ -99,7 +100,7 @@ void runMenuCommand(AppState& app, EditorHost& host, int32_t commandId) {
     case CMD_LOAD_IP_DATA: showNotAvailable(app, host, "The IP data import"); return;
     case CMD_START_ALL_MONITORS: runStartAllMonitors(app, host); return;
     case CMD_STOP_ALL_MONITORS: runStopAllMonitors(app, host); return;
-    case CMD_MANUAL: showNotAvailable(app, host, "Opening the manual in the web browser"); return;
+    case CMD_MANUAL: openManualPage(app, host); return;
     case CMD_ABOUT: showModal(app, host, WIN_ABOUT, MODAL_ABOUT); return;
     default: return;
   }

@@ -315,7 +315,7 @@ void popupItemChosen(AppState& app, EditorHost& host, const UiHit& hit) {
       switch (item) {
         case 0: openObjectWindowFor(app, host, OBJWIN_ELEMENT_PROPERTIES, slot); return;
         case 1: openObjectWindowFor(app, host, OBJWIN_ELEMENT_DATA, slot); return;
-        case 2: showNotAvailable(app, host, "The element's remote-access window"); return;
+        case 2: openObjectWindowFor(app, host, OBJWIN_REMOTE_ACCESS, slot); return;
         case 3: openFurtherList(app, host, MENU_L3_OPTIONS, pick, 0, x, y); return;
         case 6: openFurtherList(app, host, MENU_MESH_GROUPS, pick, 0, x, y); return;
         case 7: openFurtherList(app, host, MENU_PASTE_SPECIAL, pick, 0, x, y); return;

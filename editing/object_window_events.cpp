@@ -10,12 +10,13 @@
 #include "model/diagram.h"
 #include "monitoring/graph_commands.h"
 #include "monitoring/monitor_window.h"
+#include "remote/remote_window.h"
 
 namespace topo {
 
 namespace {
 
-enum class Owner { None, Data, Device, Interface, Monitors, Graphs };
+enum class Owner { None, Data, Device, Interface, Monitors, Graphs, Remote };
 
 Owner ownerOf(uint8_t type) {
   switch (type) {
@@ -30,6 +31,8 @@ Owner ownerOf(uint8_t type) {
       return Owner::Monitors;
     case OBJWIN_GRAPHS:
       return Owner::Graphs;
+    case OBJWIN_REMOTE_ACCESS:
+      return Owner::Remote;
     default:
       return Owner::None;
   }
@@ -72,6 +75,7 @@ bool openObjectWindowFor(AppState& app, EditorHost& host, uint8_t type, int32_t 
     case Owner::Interface: return openInterfaceWindow(app, host, type, slot);
     case Owner::Monitors: return openMonitorsWindow(app, host, slot);
     case Owner::Graphs: return openGraphsWindow(app, host, slot);
+    case Owner::Remote: return openRemoteAccessWindow(app, host, slot);
     case Owner::None: break;
   }
   return false;
@@ -87,6 +91,7 @@ void objectWindowEvent(AppState& app, EditorHost& host, const UiHit& hit) {
     case Owner::Interface: interfaceWindowEvent(app, host, action); return;
     case Owner::Monitors: monitorsWindowEvent(app, host, action); return;
     case Owner::Graphs: graphsWindowEvent(app, host, action); return;
+    case Owner::Remote: remoteAccessWindowEvent(app, host, action); return;
     case Owner::None: return;
   }
 }

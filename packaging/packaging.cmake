@@ -70,3 +70,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
 include(CPack)
+
+# The "ssh" client the remote-access window starts: a wrapper that opens OpenSSH or telnet in a
+# terminal. It lives in the data folder, so the program finds it in the build tree and, installed
+# with the rest of that folder, in share/topolumina.
+add_custom_command(OUTPUT ${TOPO_DATA_DIR}/ssh
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/ssh ${TOPO_DATA_DIR}/ssh
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/ssh
+  COMMENT "Copying the ssh client wrapper")
+add_custom_target(topo_ssh_client ALL DEPENDS ${TOPO_DATA_DIR}/ssh)
