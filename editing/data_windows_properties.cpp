@@ -232,18 +232,8 @@ void elementPropertiesWindowEvent(AppState& app, EditorHost& host, const ObjectW
     return;
   }
   const uint16_t widget = action.widgetId;
-  if (widget == PROP_SHOW_TEXT && widgetKind(w, widget) == static_cast<int>(WidgetKind::CheckBox)) {
-    // This version draws no 3D text. An element read from a file keeps the text it carries (the
-    // box may be cleared and set again); on any other element setting the box says so and leaves
-    // it clear instead of doing nothing.
-    auto* show = widgetDataAs<CheckBoxData>(w, PROP_SHOW_TEXT);
-    const Element* e = usedElement(*app.diagram, s->slot);
-    if (show && show->state && !(e && e->text3d)) {
-      show->state = 0;
-      showNotAvailable(app, host, "3D text");
-    }
-    return;
-  }
+  // The box only says whether the text is kept; OK and APPLY read it with the other values.
+  if (widget == PROP_SHOW_TEXT && widgetKind(w, widget) == static_cast<int>(WidgetKind::CheckBox)) return;
   if (widgetKind(w, widget) != static_cast<int>(WidgetKind::Button) ||
       (widget != kObjectWindowOk && widget != kObjectWindowApply))
     return;

@@ -68,6 +68,8 @@ class TextElement {
   float borderWidth = 0.025f;
   int32_t borderColour[3] = {0, 0, 0};
   std::optional<std::string> text = std::string("Add text here");
+  // Set and cleared by the selection; not stored in the file.
+  uint8_t selected = 0;
 };
 
 // The text-element record: the text is an int32 length including the NUL (0 for none) and that

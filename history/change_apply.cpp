@@ -1,6 +1,7 @@
 #include "history/change_apply.h"
 
 #include "history/change_payloads.h"
+#include "history/change_texts.h"
 #include "platform/fixed_text.h"
 
 namespace topo {
@@ -36,6 +37,7 @@ bool applyChange(int32_t kind, ChangePayload& payload, ChangeContext& context, b
   bool ok = applyElementKind(kind, payload, context, redo, known);
   if (!known) ok = applyConnectorKind(kind, payload, context, redo, known);
   if (!known) ok = applyDataKind(kind, payload, context, redo, known);
+  if (!known) ok = applyTextKind(kind, payload, context, redo, known);
   return known && ok;
 }
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "history/change_apply.h"
+#include "history/change_texts.h"
 #include "history/change_payloads.h"
 #include "model/diagram_bindings.h"
 #include "model/diagram_connectors.h"
@@ -75,9 +76,11 @@ bool objectsMoved(ObjectsMovedPayload& p, ChangeContext& c, bool redo) {
         if (c.scene) c.scene->connectorPlaced(d, slot);
         break;
       }
-      default:
-        // Text elements move through their own module, which keeps no records here yet.
+      case TextElementIdBase >> 24:
+        if (slot >= textSlotCount(d)) break;
+        if (o.count < 1 || !moveTextTo(d, slot, to[0], c.texts)) return false;
         break;
+      default: break;
     }
   }
   return true;

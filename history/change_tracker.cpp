@@ -88,6 +88,7 @@ bool ChangeTracker::undo(Diagram& diagram, const MeshCatalog* meshes, DiagramSce
   }
   Change& change = *changes[static_cast<size_t>(p - 1)];
   ChangeContext context{diagram, meshes, scene};
+  context.texts = textScene;
   if (!runChange(change, context, false)) {
     setMessage(change.message);
     return false;
@@ -103,6 +104,7 @@ bool ChangeTracker::redo(Diagram& diagram, const MeshCatalog* meshes, DiagramSce
   }
   Change& change = *changes[static_cast<size_t>(position)];
   ChangeContext context{diagram, meshes, scene};
+  context.texts = textScene;
   if (!runChange(change, context, true)) {
     setMessage(change.message);
     return false;

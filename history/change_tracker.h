@@ -12,6 +12,7 @@ namespace topo {
 
 struct Diagram;
 class DiagramScene;
+class TextScene;
 class MeshCatalog;
 struct GroupPayload;
 
@@ -24,6 +25,7 @@ struct ChangeContext {
   Diagram& diagram;
   const MeshCatalog* meshes = nullptr;
   DiagramScene* scene = nullptr;
+  TextScene* texts = nullptr;  // the text boxes' nodes (null: records only)
 };
 
 struct ChangeTracker {
@@ -33,6 +35,8 @@ struct ChangeTracker {
   int16_t pendingKind = NoPendingChange;
   std::unique_ptr<ChangePayload> pendingPayload;
   char message[ChangeMessageSize] = {};
+  // Where undo and redo of text-element changes show the boxes again (null: records only).
+  TextScene* textScene = nullptr;
 
   // Adds a change whose payload is already filled: frees the oldest change while the history is
   // full, then the redo tail, then appends. A moved-objects change in which nothing moved is

@@ -7,6 +7,7 @@
 #include "model/graphics_context.h"
 #include "model/nodes_geometry.h"
 #include "model/object_ids.h"
+#include "texts/text_node.h"
 
 namespace topo {
 
@@ -151,16 +152,31 @@ ISceneNode* DiagramNodes::makeHandleNode(uint32_t id, float edge, const vector3d
 }
 
 void DiagramNodes::makeNameLabel(const Element& e, ISceneNode* meshNode) {
+  if (!meshNode) return;
+  const int32_t slot = e.slot();
+  // Made again from the record each time, so a second call never leaves two of either.
+  for (uint32_t part : {PartNameLabel, PartText3d})
+    if (ISceneNode* old = childWithId(meshNode, elementPartId(slot, part))) old->remove();
+  // Both are text nodes of their own in the element's frame: they turn and move with it.
   vector3df offset;
-  if (!meshNode || e.name[0] == '\0' || !nameLabelOffset(e, offset)) return;
-  irr::scene::ISceneManager* smgr = scene();
-  const size_t length = strnlen(e.name, ElementNameSize - 1);
-  std::wstring text;
-  for (size_t i = 0; i < length; ++i) text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(e.name[i])));
-  const irr::video::SColor black(255, 0, 0, 0);
-  smgr->addBillboardTextSceneNode(context_.fonts[FONT_LUCIDA], text.c_str(), meshNode,
-                                  irr::core::dimension2df(0.1f * static_cast<float>(length), 0.2f), offset,
-                                  static_cast<irr::s32>(elementPartId(e.slot(), PartNameLabel)), black, black);
+  if (e.name[0] != '\0' && nameLabelOffset(e, offset)) {
+    const std::string name(e.name, strnlen(e.name, ElementNameSize - 1));
+    makeLabelNode(context_, name.c_str(), 0, FONT_LUCIDA, static_cast<irr::s32>(elementPartId(slot, PartNameLabel)),
+                  offset, vector3df(), vector3df(1, 1, 1), meshNode);
+  }
+  if (!e.text3d || e.text3d->empty()) return;
+  // The offset is in world units of the element's turned frame, so it is divided by the scale
+  // the node applies; the inverse scale, turned into the text's own frame, keeps its size.
+  const vector3df& s = e.scale;
+  auto divided = [](float v, float by) { return by != 0.0f ? v / by : v; };
+  const vector3df position(divided(e.text3dPosition.X, s.X), divided(e.text3dPosition.Y, s.Y),
+                           divided(e.text3dPosition.Z, s.Z));
+  vector3df inverse(divided(1.0f, s.X), divided(1.0f, s.Y), divided(1.0f, s.Z));
+  inverse.rotateYZBy(-e.text3dRotation.X);
+  inverse.rotateXZBy(-e.text3dRotation.Y);
+  inverse.rotateXYBy(-e.text3dRotation.Z);
+  makeLabelNode(context_, e.text3d->c_str(), 0, FONT_LUCIDA, static_cast<irr::s32>(elementPartId(slot, PartText3d)),
+                position, e.text3dRotation, inverse, meshNode);
 }
 
 void DiagramNodes::placeElementChildren(const Element& e, ISceneNode* meshNode) {

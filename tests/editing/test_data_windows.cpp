@@ -970,21 +970,19 @@ TEST_F(PropertiesWindowTest, HidingTheTextRemovesItAndApplyRetitlesTheWindows) {
   expectInvariants();
 }
 
-TEST_F(PropertiesWindowTest, ShowThreeDTextSaysItIsNotAvailableAndKeepsATextReadFromAFile) {
+TEST_F(PropertiesWindowTest, ShowThreeDTextGivesAnElementItsTextAndKeepsATextReadFromAFile) {
   int32_t plain = element("core-1"), withText = element("sign", {4, 0, 0});
   ASSERT_TRUE(setText3d(diagram(), withText, "rack 4", {0, 2, 0}, {0, 0, 0}));
   openFromMenu(elementId(plain), 0);
   Window& w = *window(OBJWIN_ELEMENT_PROPERTIES, plain);
   typeKeys(w, PROP_TEXT, "hello");
   toggle(w, PROP_SHOW_TEXT);
-  ASSERT_NE(lastMessage(), nullptr);
-  EXPECT_EQ(lastMessage()->title, "Error");
-  EXPECT_EQ(lastMessage()->line1, "3D text is not available in this version.");
-  EXPECT_EQ(app.modalState, MODAL_MESSAGE);
-  app.modalState = MODAL_NONE;  // the user clicks "OK"
-  EXPECT_EQ(widgetDataAs<CheckBoxData>(w, PROP_SHOW_TEXT)->state, 0) << "the box does not stay set";
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(widgetDataAs<CheckBoxData>(w, PROP_SHOW_TEXT)->state, 1) << "the box stays set";
   click(w, kObjectWindowApply);
-  EXPECT_FALSE(usedElement(diagram(), plain)->text3d.has_value());
+  ASSERT_TRUE(usedElement(diagram(), plain)->text3d.has_value());
+  EXPECT_EQ(*usedElement(diagram(), plain)->text3d, "hello");
+  EXPECT_EQ(changes(), 1);
 
   // An element that carries a text: clearing and setting the box again, or a click on its
   // caption, says nothing and keeps the text.
