@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "net/snmp_message.h"
+#include "net/snmp_request.h"
 #include "net/snmp_request_id.h"
 
 namespace topo {
@@ -64,15 +65,40 @@ bool exchange(SnmpPdu pdu, const char* community, uint32_t address, uint16_t por
   return snmpDecodeReply(reply, static_cast<size_t>(got), pdu, requestId, varBind);
 }
 
+// The same request for an "@name" community, through SNMPv3 with that profile.
+bool exchangeV3(SnmpPdu pdu, const char* community, uint32_t address, uint16_t port,
+                SnmpVarBind& varBind, int timeoutMs) {
+  SnmpReplyPdu reply;
+  const uint8_t tag = pdu == SnmpPdu::Get ? kSnmpPduGet : kSnmpPduGetNext;
+  if (!snmpRequest(community, address, port, tag, 0, varBind, timeoutMs, reply) ||
+      reply.errorStatus != 0)
+    return false;
+  for (SnmpReplyBind& b : reply.binds) {
+    if (pdu == SnmpPdu::Get && oidCompare(varBind, b.varBind) != kOidEqual) continue;
+    if (!varBind.setOid(b.varBind.oidBytes.get(), b.varBind.oidLength) ||
+        !varBind.setValue(b.varBind.valueType, b.varBind.valueBytes.get(),
+                          b.varBind.valueLength)) {
+      varBind.clearValue();
+      return false;
+    }
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool snmpGet(const char* community, uint32_t address, uint16_t port, SnmpVarBind& varBind,
              int timeoutMs) {
+  if (community && community[0] == '@')
+    return exchangeV3(SnmpPdu::Get, community, address, port, varBind, timeoutMs);
   return exchange(SnmpPdu::Get, community, address, port, varBind, timeoutMs);
 }
 
 bool snmpGetNext(const char* community, uint32_t address, uint16_t port, SnmpVarBind& varBind,
                  int timeoutMs) {
+  if (community && community[0] == '@')
+    return exchangeV3(SnmpPdu::GetNext, community, address, port, varBind, timeoutMs);
   return exchange(SnmpPdu::GetNext, community, address, port, varBind, timeoutMs);
 }
 

@@ -5,6 +5,9 @@
 
 namespace topo {
 
+// A community text "@name" sends the request through SNMPv3 with profile "name" instead
+// (snmp_profiles.h); snmpLastProblem() of snmp_request.h then says why a request failed.
+//
 // One SNMPv2c GetRequest for the var-bind's identifier, one UDP socket, no retry. `address` is an
 // IPv4 address in network byte order, `port` in host order, `timeoutMs` the receive time-out.
 // On success the var-bind holds the value the agent returned for that identifier.

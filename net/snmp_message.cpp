@@ -129,7 +129,9 @@ uint64_t accumulate(const uint8_t* p, size_t length) {
   return v;
 }
 
-bool decodeValue(uint8_t tag, const uint8_t* p, size_t length, SnmpVarBind& varBind) {
+}  // namespace
+
+bool snmpDecodeValue(uint8_t tag, const uint8_t* p, size_t length, SnmpVarBind& varBind) {
   switch (tag) {
     case kSnmpInteger: {
       // Two's complement, sign-extended from the content length, kept in 32 bits.
@@ -158,8 +160,6 @@ bool decodeValue(uint8_t tag, const uint8_t* p, size_t length, SnmpVarBind& varB
       return true;
   }
 }
-
-}  // namespace
 
 bool snmpDecodeReply(const uint8_t* datagram, size_t size, SnmpPdu pdu, uint16_t requestId,
                      SnmpVarBind& varBind) {
@@ -210,7 +210,7 @@ bool snmpDecodeReply(const uint8_t* datagram, size_t size, SnmpPdu pdu, uint16_t
         return false;
       }
     }
-    if (!decodeValue(valueTag, value, valueLength, varBind)) {
+    if (!snmpDecodeValue(valueTag, value, valueLength, varBind)) {
       varBind.clearValue();
       return false;
     }

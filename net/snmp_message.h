@@ -29,4 +29,8 @@ size_t snmpEncodeRequest(SnmpPdu pdu, const char* community, uint16_t requestId,
 bool snmpDecodeReply(const uint8_t* datagram, size_t size, SnmpPdu pdu, uint16_t requestId,
                      SnmpVarBind& varBind);
 
+// Stores one value of a reply in the var-bind: numbers in host order, strings with a NUL after
+// their bytes; every tag the client does not keep becomes NULL. False when memory runs out.
+bool snmpDecodeValue(uint8_t tag, const uint8_t* content, size_t length, SnmpVarBind& varBind);
+
 }  // namespace topo

@@ -230,7 +230,8 @@ class Snmpd {
   // A second community of 255 characters: its item needs the three-byte length form.
   static std::string longCommunity() { return std::string(255, 'L'); }
 
-  Snmpd() {
+  // `extraConfig` is appended to the configuration (SNMPv3 users, for example).
+  explicit Snmpd(const std::string& extraConfig = std::string()) {
     char dirTemplate[] = "/tmp/topo-snmpd-XXXXXX";
     if (!mkdtemp(dirTemplate)) return;
     dir_ = dirTemplate;
@@ -249,22 +250,29 @@ class Snmpd {
            "$b.6) printf '%s\\ninteger\\n-5\\n' \"$2\";;\n"
            "$b.7) printf '%s\\nstring\\nhello world\\n' \"$2\";;\n"
            "esac\n";
-    std::ofstream(dir_ + "/snmpd.conf")
+    std::ofstream(dir_ + "/agent.conf")
         << "agentaddress udp:127.0.0.1:" << port_ << "\n"
         << "rocommunity " << kCommunity << " 127.0.0.1\n"
         << "rocommunity " << longCommunity() << " 127.0.0.1\n"
         << "sysName " << kSysName << "\n"
-        << "pass " << kPassBase << " /bin/sh " << dir_ << "/pass.sh\n";
+        << "pass " << kPassBase << " /bin/sh " << dir_ << "/pass.sh\n"
+        << extraConfig;
+    start();
+  }
+  // Starts the agent again after stop(); its persistent folder keeps the engine id and counts
+  // one more boot.
+  bool start() {
+    ready_ = false;
     pid_ = fork();
     if (pid_ == 0) {
-      int log = open((dir_ + "/snmpd.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int log = open((dir_ + "/snmpd.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
       if (log >= 0) {
         dup2(log, 1);
         dup2(log, 2);
       }
       setenv("SNMP_PERSISTENT_DIR", dir_.c_str(), 1);
       setenv("MIBS", "", 1);
-      std::string conf = dir_ + "/snmpd.conf";
+      std::string conf = dir_ + "/agent.conf";
       execl("/usr/sbin/snmpd", "snmpd", "-f", "-Lo", "-C", "-c", conf.c_str(), "-M", "/dev/null",
             static_cast<char*>(nullptr));
       _exit(127);
@@ -283,8 +291,9 @@ class Snmpd {
         break;
       }
     }
+    return ready_;
   }
-  ~Snmpd() {
+  void stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       int status;
@@ -294,6 +303,11 @@ class Snmpd {
         waitpid(pid_, &status, 0);
       }
     }
+    pid_ = -1;
+    ready_ = false;
+  }
+  ~Snmpd() {
+    stop();
     if (!dir_.empty()) {
       std::string command = "rm -rf '" + dir_ + "'";
       if (std::system(command.c_str()) != 0) {

@@ -1,0 +1,50 @@
+#include "net/snmp_request.h"
+
+#include <string>
+
+#include "net/snmp_message.h"
+#include "net/snmp_profiles.h"
+#include "net/snmp_request_id.h"
+#include "net/snmp_transport.h"
+#include "net/snmp_v3.h"
+
+namespace topo {
+
+namespace {
+thread_local std::string tLastProblem;
+}  // namespace
+
+bool snmpRequest(const char* community, uint32_t address, uint16_t port, uint8_t pduTag,
+                 int32_t repetitions, const SnmpVarBind& varBind, int timeoutMs,
+                 SnmpReplyPdu& reply) {
+  tLastProblem.clear();
+  if (!community || varBind.oidLength <= 0 || varBind.oidLength > kSnmpOidLimit ||
+      !varBind.oidBytes)
+    return false;
+  const uint16_t requestId = snmpTakeRequestId();
+  const ber::Bytes pdu = snmpEncodePdu(pduTag, requestId, 0,
+                                       pduTag == kSnmpPduGetBulk ? repetitions : 0, varBind);
+  const std::string profileName = snmpProfileNameOf(community);
+  if (community[0] == '@') {
+    SnmpProfile profile;
+    if (!snmpFindProfile(profileName, profile)) {
+      tLastProblem = "SNMPv3 profile \"" + profileName + "\" not found.";
+      return false;
+    }
+    return snmpV3Exchange(profile, address, port, pdu, requestId, timeoutMs, reply, tLastProblem);
+  }
+  ber::Bytes request;
+  if (!snmpEncodeV2cMessage(community, pdu, request)) return false;
+  return snmpRoundTrip(request, address, port, timeoutMs, [&](const uint8_t* d, size_t n) {
+    SnmpReplyPdu got;
+    if (!snmpDecodeV2cMessage(d, n, got) || got.tag != kSnmpPduResponse ||
+        got.requestId != requestId)
+      return false;
+    reply = std::move(got);
+    return true;
+  });
+}
+
+const char* snmpLastProblem() { return tLastProblem.c_str(); }
+
+}  // namespace topo

@@ -1,0 +1,19 @@
+#pragma once
+// One request of one variable, whatever the protocol: SNMPv2c with the community, or SNMPv3
+// when the community text is "@name" (profile "name", see snmp_profiles.h).
+#include <cstdint>
+
+#include "net/snmp_pdu.h"
+
+namespace topo {
+
+// `pduTag` is kSnmpPduGet, kSnmpPduGetNext or kSnmpPduGetBulk (max-repetitions `repetitions`,
+// no non-repeaters). True when a Response came; its error-status is the caller's to judge.
+bool snmpRequest(const char* community, uint32_t address, uint16_t port, uint8_t pduTag,
+                 int32_t repetitions, const SnmpVarBind& varBind, int timeoutMs,
+                 SnmpReplyPdu& reply);
+
+// Why the calling thread's last SNMPv3 request failed ("" after a success or a v2c request).
+const char* snmpLastProblem();
+
+}  // namespace topo
