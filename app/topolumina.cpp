@@ -26,6 +26,8 @@
 #include "history/change_tracker.h"
 #include "model/nodes_diagram.h"
 #include "model/nodes_library.h"
+#include "files/xml_import.h"
+#include "meshes/mesh_group.h"
 #include "monitoring/graph_commands.h"
 #include "monitoring/monitor_commands.h"
 #include "monitoring/monitoring_state.h"
@@ -319,6 +321,24 @@ bool Topolumina::openDiagramFile(const std::string& path) {
   refreshMeshCatalog(*this);
   if (!read) return false;
 
+  buildReadDiagramScene();
+  interactionState = 0;
+  grabMoveDefault = 1;
+  windowManager->selectToolbarCommand(176);
+  modalState = MODAL_NONE;
+  showCameraPreset(fixedWindows[WIN_CAMERA_SETTINGS], *applyCameraPreset(*graphics, 0));
+  return true;
+}
+
+bool Topolumina::installDiagram(ImportedDiagram& imported) {
+  if (!graphics || !imported.diagram) return false;
+  // The open diagram goes only now, once the import has been read in full.
+  startNewDocument();
+  diagram = std::move(imported.diagram);
+  resetTools(*this);
+  for (auto& group : imported.groups) meshLibrary->appendGroup(std::move(group));
+  imported.groups.clear();
+  refreshMeshCatalog(*this);
   buildReadDiagramScene();
   interactionState = 0;
   grabMoveDefault = 1;

@@ -38,6 +38,7 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   // EditorHost
   bool createBasicDiagram(int type) override;
   bool openDiagramFile(const std::string& path) override;
+  bool installDiagram(ImportedDiagram& imported) override;
   void showMessageBox(const char* title, const char* text, const char* button, bool error) override;
   void showMessageBox2(const char* title, const char* line1, const char* line2, bool error) override;
   void showModalWindow(int fixedIndex) override;

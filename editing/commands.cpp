@@ -78,7 +78,7 @@ void runMenuCommand(AppState& app, EditorHost& host, int32_t commandId) {
     case CMD_OPEN_DIAGRAM: case CMD_OPEN_MESHGROUP: case CMD_SAVE_AS:
       requestFile(app, host, fileRequestFor(commandId));
       return;
-    case CMD_OPEN_XML: showNotAvailable(app, host, "The XML diagram import"); return;
+    case CMD_OPEN_XML: requestFile(app, host, fileRequestFor(commandId)); return;
     case CMD_NEW_MESHGROUP: showNotAvailable(app, host, "The mesh-group editor"); return;
     case CMD_SAVE: saveCurrentDiagram(app, host); return;
     case CMD_EXPORT_WEBGL: showNotAvailable(app, host, "The WebGL export"); return;
@@ -97,7 +97,7 @@ void runMenuCommand(AppState& app, EditorHost& host, int32_t commandId) {
     case CMD_LIGHTS: openLightingWindow(app, host.now()); return;
     case CMD_AUTODISCOVERY: runAutodiscoveryCommand(app, host); return;
     case CMD_DISCOVERY_PREFERENCES: openDiscoveryPreferences(app, host); return;
-    case CMD_LOAD_IP_DATA: showNotAvailable(app, host, "The IP data import"); return;
+    case CMD_LOAD_IP_DATA: requestFile(app, host, fileRequestFor(commandId)); return;
     case CMD_START_ALL_MONITORS: runStartAllMonitors(app, host); return;
     case CMD_STOP_ALL_MONITORS: runStopAllMonitors(app, host); return;
     case CMD_MANUAL: openManualPage(app, host); return;

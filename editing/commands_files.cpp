@@ -6,6 +6,7 @@
 #include "editing/commands_common.h"
 #include "editing/menus.h"
 #include "files/diagram_file.h"
+#include "files/import_commands.h"
 #include "meshes/mesh_group_library.h"
 #include "model/diagram.h"
 #include "platform/text_encoding.h"
@@ -164,7 +165,7 @@ void fileChosen(AppState& app, EditorHost& host, const std::string& path) {
       return;
     case MODAL_IMPORT_XML:
       finish(app, host);
-      showNotAvailable(app, host, "The XML diagram import");
+      runXmlDiagramImport(app, host, path);
       return;
     case MODAL_OPEN_MESHGROUP:
     case MODAL_CHOOSE_TEXTURE:
@@ -177,9 +178,12 @@ void fileChosen(AppState& app, EditorHost& host, const std::string& path) {
       showNotAvailable(app, host, "The WebGL export");
       return;
     case MODAL_IP_DATA:
+      finish(app, host);
+      runIpDataImport(app, host, path);
+      return;
     case MODAL_DISCOVERY_FILE:
       finish(app, host);
-      showNotAvailable(app, host, "The IP data import");
+      runDeviceIpDataImport(app, host, path);
       return;
     case MODAL_FLOOR_TEXTURE:
     case MODAL_ELEVATION_TEXTURE:

@@ -8,8 +8,10 @@
 #include "discovery/discovery_commands.h"
 #include "editing/commands.h"
 #include "editing/commands_common.h"
+#include "editing/commands_files.h"
 #include "editing/commands_monitoring.h"
 #include "editing/tools.h"
+#include "files/import_commands.h"
 #include "history/change_capture.h"
 #include "history/change_tracker.h"
 #include "meshes/mesh_group_library.h"
@@ -347,7 +349,10 @@ void popupItemChosen(AppState& app, EditorHost& host, const UiHit& hit) {
         case 6: runStopElementMonitors(app, host, slot); return;
         case 7: openObjectWindowFor(app, host, OBJWIN_MONITORS, slot); return;
         case 8: discoverFromDevice(app, host, slot); return;
-        case 9: showNotAvailable(app, host, "The IP data import"); return;
+        case 9:
+          rememberIpDataElement(app, slot);
+          requestFile(app, host, fileRequestFor(kDeviceIpFileRequest));
+          return;
         default: return;
       }
     }
