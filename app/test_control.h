@@ -64,7 +64,8 @@ class Topolumina;
 //                                  window, whether it is the modal window, its title and its
 //                                  text lines, each quoted as the shown bytes
 //   window ID                   -> "@window shown=0|1 modal=0|1 rect=L,T,R,B title=".." W:KIND=..":
-//                                  the fixed window ID (100 to 126) and each widget by its id:
+//                                  the fixed window ID (100 to 126) or object window ID (as
+//                                  a decimal number) and each widget by its id:
 //                                  label=, edit=, area=, button=, group= with the quoted text,
 //                                  check=0|1"caption", options=SEL,"a"|"b", list=SEL,"row"|"row"
 //   l3                          -> "@l3 E<slot>{device name=".." mgmt=A community=".."

@@ -63,8 +63,12 @@ std::string widgetValue(const Widget& wd) {
 
 std::string describeFixedWindow(const AppState& app, int32_t id) {
   const int index = id - 100;
-  if (index < 0 || index >= FIXED_WINDOW_COUNT) return "@window none";
-  const Window& w = app.fixedWindows[index];
+  // Object windows (an element's remote-access window, ...) by their id as well.
+  const Window* found = id >= kFirstObjectWindowId ? app.extraWindows.find(id)
+                        : index >= 0 && index < FIXED_WINDOW_COUNT ? &app.fixedWindows[index]
+                                                                   : nullptr;
+  if (!found) return "@window none";
+  const Window& w = *found;
   const bool modal = app.windowManager && app.windowManager->modal() == &w;
   const bool shown = app.windowManager && (app.windowManager->isOpen(w) || modal);
   std::string out = std::string("@window shown=") + (shown ? "1" : "0") + " modal=" + (modal ? "1" : "0") +
