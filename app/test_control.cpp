@@ -18,6 +18,7 @@
 #include "model/object_ids.h"
 #include "model/pick.h"
 #include "platform/x11_window.h"
+#include "routing/routing_commands.h"
 
 using namespace irr;
 
@@ -355,6 +356,8 @@ void TestControl::runCommand(const std::string& line) {
     printf("%s\n", describeFixedWindow(app_, id).c_str());
   } else if (cmd == "l3") {
     printf("%s\n", describeL3Records(app_).c_str());
+  } else if (cmd == "nodes") {
+    printf("%s\n", describeSceneNodes(app_).c_str());
   } else if (cmd == "echo") {
     std::string rest;
     std::getline(in, rest);

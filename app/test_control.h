@@ -24,6 +24,9 @@ class Topolumina;
 //   shot PATH [PATH..]          saves a picture of the next frame (back buffer) to each path,
 //                               in the format its extension names (.png, .bmp)
 //                               -> "@shot ok|failed PATHS" once they are written
+//   nodes                       -> "@nodes count=N ids=HASH routing=O,V,I,B": every scene node
+//                                  below the root, a hash of their sorted identifiers, and
+//                                  the routing-area nodes of OSPF, OSPFv3, IS-IS and BGP
 //   echo TEXT                   -> "@echo TEXT" once every command before it has run
 //   records                     -> "@records group=G E<slot>{..} .. C<slot>{..} .. history=P/N"
 //       The diagram's records in a canonical form: two answers are equal exactly when the

@@ -31,6 +31,7 @@
 #include "monitoring/graph_commands.h"
 #include "monitoring/monitor_commands.h"
 #include "monitoring/monitoring_state.h"
+#include "routing/routing_commands.h"
 #include "scene/terrain.h"
 #include "platform/network.h"
 #include "platform/paths.h"
@@ -249,6 +250,7 @@ void Topolumina::startNewDocument() {
   // waiting) ends, since a run from one of its elements would merge into the new diagram.
   if (monitoring) stopAllPolling(*monitoring);
   endDiscovery(*this);
+  forgetRoutingAreas(*this);  // computed from the old diagram
   if (changeTracker) changeTracker->clearHistory();
   if (nodes_) nodes_->removeAllNodes();
   pendingTemplates_ = -1;

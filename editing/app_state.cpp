@@ -4,6 +4,7 @@
 #include "editing/tools.h"
 #include "history/change_tracker.h"
 #include "monitoring/monitoring_state.h"
+#include "routing/routing_records.h"
 #include "ui/file_chooser.h"
 
 namespace topo {

@@ -23,6 +23,7 @@ struct ChangeTracker;
 class DiagramScene;
 class MonitoringState;
 struct DiscoverySession;
+struct RoutingAreaSet;
 class FileChooser;
 struct ToolState;
 
@@ -83,6 +84,8 @@ struct AppState {
   std::unique_ptr<MonitoringState> monitoring;
   // The discovery run and its results while discoveryState is 1 or 2 (discovery/).
   std::unique_ptr<DiscoverySession> discovery;
+  // The routing-protocol areas drawn (routing/): OSPF, OSPFv3, IS-IS, BGP; null while hidden.
+  std::unique_ptr<RoutingAreaSet> routingAreas[4];
 
   AppState();
   ~AppState();  // defined where the owned types are complete

@@ -16,6 +16,7 @@
 #include "meshes/mesh_group_library.h"
 #include "meshes/predefined_library.h"
 #include "model/l3.h"
+#include "routing/routing_commands.h"
 #include "remote/remote_window.h"
 #include "scene/camera.h"
 #include "ui/object_windows.h"
@@ -49,7 +50,7 @@ void toolbarAction(AppState& app, EditorHost& host, int32_t command) {
       if (app.windowManager) app.windowManager->toggleMeshPanel(host.now());
       return;
     case TOOL_SHOW_OSPF: case TOOL_SHOW_OSPFV3: case TOOL_SHOW_ISIS: case TOOL_SHOW_BGP:
-      showNotAvailable(app, host, "Drawing routing-protocol areas");
+      toggleRoutingAreas(app, command - TOOL_SHOW_OSPF);
       return;
     default:
       if (command >= TOOL_GROUP_BACKGROUND && command <= TOOL_GROUP4)
