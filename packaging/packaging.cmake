@@ -66,9 +66,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Web links open with xdg-open; printing goes to CUPS's lp.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
+# Web links open with xdg-open; SSH sessions and ping run in a terminal; printing goes to CUPS's
+# lp; RDP definitions start xfreerdp and Telnet ones telnet.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, openssh-client, xterm | x-terminal-emulator")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, freerdp2-x11, telnet")
 include(CPack)
 
 # The "ssh" client the remote-access window starts: a wrapper that opens OpenSSH or telnet in a

@@ -75,6 +75,7 @@ for f in usr/share/topolumina/fonts/fontsegoe.png usr/share/topolumina/bitmaps/g
   if [ -s "$root/$f" ]; then pass "ships /$f"; else fail "ships /$f"; fi
 done
 if [ -x "$root/usr/bin/topolumina" ]; then pass "ships /usr/bin/topolumina"; else fail "ships /usr/bin/topolumina"; fi
+if [ -x "$root/usr/share/topolumina/ssh" ]; then pass "ships the ssh client wrapper"; else fail "ships the ssh client wrapper"; fi
 for size in 16 22 24 32 48 64 128 256; do
   icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/topolumina.png
   got=$(identify -format '%wx%h %[channels]' "$icon" 2>/dev/null)
