@@ -10,6 +10,8 @@
 #include "meshes/mesh_group_library.h"
 #include "model/diagram.h"
 #include "platform/text_encoding.h"
+#include "terrain/terrain_commands.h"
+#include "webgl/webgl_command.h"
 
 namespace topo {
 
@@ -175,7 +177,7 @@ void fileChosen(AppState& app, EditorHost& host, const std::string& path) {
       return;
     case MODAL_WEBGL_EXPORT:
       finish(app, host);
-      showNotAvailable(app, host, "The WebGL export");
+      runWebGLExport(app, host, path);
       return;
     case MODAL_IP_DATA:
       finish(app, host);
@@ -186,10 +188,12 @@ void fileChosen(AppState& app, EditorHost& host, const std::string& path) {
       runDeviceIpDataImport(app, host, path);
       return;
     case MODAL_FLOOR_TEXTURE:
-    case MODAL_ELEVATION_TEXTURE:
+    case MODAL_ELEVATION_TEXTURE: {
+      const int pending = app.modalState;
       finish(app, host);
-      showNotAvailable(app, host, "The terrain window");
+      textureFileChosen(app, host, pending, path);
       return;
+    }
     default:
       return;  // no file operation is pending
   }
