@@ -10,7 +10,6 @@
 #include "meshes/mesh_group_library.h"
 #include "model/diagram.h"
 #include "platform/text_encoding.h"
-#include "terrain/terrain_commands.h"
 #include "webgl/webgl_command.h"
 
 namespace topo {
@@ -188,12 +187,10 @@ void fileChosen(AppState& app, EditorHost& host, const std::string& path) {
       runDeviceIpDataImport(app, host, path);
       return;
     case MODAL_FLOOR_TEXTURE:
-    case MODAL_ELEVATION_TEXTURE: {
-      const int pending = app.modalState;
+    case MODAL_ELEVATION_TEXTURE:
       finish(app, host);
-      textureFileChosen(app, host, pending, path);
+      showNotAvailable(app, host, "The terrain window");
       return;
-    }
     default:
       return;  // no file operation is pending
   }
