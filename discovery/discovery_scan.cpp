@@ -7,6 +7,7 @@
 #include "discovery/discovery_engine.h"
 #include "discovery/discovery_engine_util.h"
 #include "discovery/discovery_preferences.h"
+#include "net/snmp_walk.h"
 
 namespace topo {
 
@@ -26,24 +27,6 @@ constexpr const char* kIpNetToMediaPhysAddress = ".1.3.6.1.2.1.4.22.1.2";
 constexpr const char* kIpNetToMediaType = ".1.3.6.1.2.1.4.22.1.4";
 
 constexpr size_t kMaxTextLength = 255;
-
-// The sub-identifiers of an identifier, for ordering two replies of a walk; false when the
-// encoding runs past its end.
-bool subIdentifiers(const SnmpVarBind& v, std::vector<uint32_t>& out) {
-  out.clear();
-  uint32_t value = 0;
-  bool open = false;
-  for (int32_t i = 0; i < v.oidLength; ++i) {
-    uint8_t b = v.oidBytes[i];
-    value = (value << 7) | (b & 0x7F);
-    open = (b & 0x80) != 0;
-    if (!open) {
-      out.push_back(value);
-      value = 0;
-    }
-  }
-  return !open;
-}
 
 // Arcs first..first+count-1 of the identifier as bytes (0..255 each) when it has exactly
 // first+count arcs; false otherwise.
@@ -93,24 +76,41 @@ bool addressAllowed(const DiscoveryPreferences& prefs, const IPv4Bytes& address)
 
 DiscoveryEngine::Outcome DiscoveryEngine::walkColumn(
     L3Device& device, const char* column, const std::function<Outcome(const SnmpVarBind&)>& row) {
-  const SnmpVarBind base(column);
-  SnmpVarBind cursor(column);
-  std::vector<uint32_t> previous, next;
-  subIdentifiers(cursor, previous);
-  for (int rows = 0; rows < kMaxWalkRows; ++rows) {
-    if (cancel_) return Outcome::Cancelled;
-    if (!request(true, device, cursor)) return Outcome::Failed;
-    if (oidCompare(base, cursor) != kOidOtherInSubtree) return Outcome::Done;
-    // Identifiers must grow: an agent answering with the same row again, or an earlier one, has
-    // nothing more to give (a plain GetNext loop would go round forever).
-    if (!subIdentifiers(cursor, next) ||
-        !std::lexicographical_compare(previous.begin(), previous.end(), next.begin(), next.end())) {
-      return Outcome::Done;
+  // One walk routine for every table: GETBULK on the network (GetNext where the agent refuses
+  // it), GetNext through a transport of the caller's own. It stops where a GetNext loop must:
+  // outside the column, at an identifier that does not grow, at the end of the agent's view.
+  Outcome outcome = Outcome::Done;
+  const auto take = [&](const SnmpVarBind& rowId) {
+    if (cancel_) {
+      outcome = Outcome::Cancelled;
+      return false;
     }
-    std::swap(previous, next);
-    Outcome o = row(cursor);
-    if (o != Outcome::Done) return o;
+    outcome = row(rowId);
+    return outcome == Outcome::Done;
+  };
+  const SnmpVarBind base(column);
+  SnmpWalkResult walked;
+  if (cancel_) return Outcome::Cancelled;
+  if (transport_.getNext) {
+    SnmpWalkVia via;
+    via.getNext = [&](const SnmpVarBind& from, SnmpReplyPdu& reply) {
+      SnmpReplyBind b;
+      b.varBind = from;
+      if (!request(true, device, b.varBind)) return false;
+      b.tag = b.varBind.valueType;
+      reply.tag = kSnmpPduResponse;
+      reply.binds.push_back(std::move(b));
+      return true;
+    };
+    walked = snmpWalk(device.community.c_str(), 0, 0, base, transport_.timeoutMs, kMaxWalkRows,
+                      take, &via);
+  } else {
+    walked = snmpWalk(device.community.c_str(), wireOf(device.mgmtIPv4), device.snmpPort, base,
+                      transport_.timeoutMs, kMaxWalkRows, take);
+    snmpRequests_ += walked.requests;
   }
+  if (walked.end == SnmpWalkEnd::Stopped) return outcome;
+  if (walked.end == SnmpWalkEnd::Failed) return Outcome::Failed;
   return Outcome::Done;
 }
 

@@ -14,6 +14,7 @@
 #include "monitoring/graph_chart.h"
 #include "monitoring/monitoring_state.h"
 #include "net/snmp_client.h"
+#include "net/snmp_walk.h"
 
 namespace topo {
 
@@ -120,22 +121,28 @@ const char* metricOid(const MetricDefinition& metric, uint32_t address, uint16_t
     default: return "Unknown metric type.";
   }
   const SnmpVarBind descr(kIfDescrOid);
-  SnmpVarBind cursor(kIfDescrOid), previous;
   const char* community = metric.community.c_str();
-  for (int row = 0; row < kMaxInterfaceRows; ++row) {
-    const bool answered = snmpGetNext(community, address, port, cursor, kGraphSnmpTimeoutMs);
-    if (!answered && row == 0) return "Can't read interface table.";
-    // A later failure, the end of the column or an agent that does not move on: no such name.
-    if (!answered || oidCompare(descr, cursor) != kOidOtherInSubtree || oidCompare(previous, cursor) == kOidEqual)
-      break;
-    previous.setOid(cursor.oidBytes.get(), cursor.oidLength);
-    if (cursor.valueType != kSnmpOctetString) return "Error on interface name.";
-    if (static_cast<size_t>(cursor.valueLength) == metric.target.size() &&
-        std::memcmp(cursor.valueBytes.get(), metric.target.data(), metric.target.size()) == 0) {
-      oid = std::string(column) + "." + std::to_string(oidArc(cursor, kIfDescrRowArc));
-      return nullptr;
-    }
-  }
+  const char* problem = nullptr;
+  bool found = false;
+  // A later failure, the end of the column or an agent that does not move on: no such name.
+  const SnmpWalkResult walked = snmpWalk(
+      community, address, port, descr, kGraphSnmpTimeoutMs, kMaxInterfaceRows,
+      [&](const SnmpVarBind& row) {
+        if (row.valueType != kSnmpOctetString) {
+          problem = "Error on interface name.";
+          return false;
+        }
+        if (static_cast<size_t>(row.valueLength) == metric.target.size() &&
+            std::memcmp(row.valueBytes.get(), metric.target.data(), metric.target.size()) == 0) {
+          oid = std::string(column) + "." + std::to_string(oidArc(row, kIfDescrRowArc));
+          found = true;
+          return false;
+        }
+        return true;
+      });
+  if (walked.end == SnmpWalkEnd::Failed && walked.rows == 0) return "Can't read interface table.";
+  if (problem) return problem;
+  if (found) return nullptr;
   errorText = "If " + metric.target + " not found";
   return errorText.c_str();
 }

@@ -5,6 +5,7 @@
 #include "monitoring/schedule.h"
 #include "net/icmp_echo.h"
 #include "net/snmp_client.h"
+#include "net/snmp_walk.h"
 #include "net/tcp_check.h"
 
 namespace topo {
@@ -83,21 +84,22 @@ bool snmpValueWithinLimits(uint8_t kind, const SnmpVarBind& value, int64_t low, 
 
 int32_t findInterfaceIndex(const char* name, const char* community, uint32_t address,
                            uint16_t port) {
-  SnmpVarBind column(kIfDescrColumn);
-  SnmpVarBind cursor(kIfDescrColumn);
-  SnmpVarBind previous;
-  size_t nameLength = strlen(name);
-  for (int row = 0; row < kMaxInterfaceRows; ++row) {
-    if (!snmpGetNext(community, address, port, cursor, kInterfaceWalkTimeoutMs)) return -1;
-    if (oidCompare(column, cursor) != kOidOtherInSubtree) return -1;  // left the column
-    if (oidCompare(previous, cursor) == kOidEqual) return -1;        // the agent does not move on
-    previous.setOid(cursor.oidBytes.get(), cursor.oidLength);
-    if (cursor.valueType != kSnmpOctetString) return -1;
-    if (static_cast<size_t>(cursor.valueLength) == nameLength &&
-        (nameLength == 0 || memcmp(cursor.valueBytes.get(), name, nameLength) == 0))
-      return oidArc(cursor, kIfDescrRowArc);
-  }
-  return -1;
+  const SnmpVarBind column(kIfDescrColumn);
+  const size_t nameLength = strlen(name);
+  int32_t found = -1;
+  // The table walk stops outside the column and where the agent does not move on; a row that
+  // is not a string ends the search without a match.
+  snmpWalk(community, address, port, column, kInterfaceWalkTimeoutMs, kMaxInterfaceRows,
+           [&](const SnmpVarBind& row) {
+             if (row.valueType != kSnmpOctetString) return false;
+             if (static_cast<size_t>(row.valueLength) == nameLength &&
+                 (nameLength == 0 || memcmp(row.valueBytes.get(), name, nameLength) == 0)) {
+               found = oidArc(row, kIfDescrRowArc);
+               return false;
+             }
+             return true;
+           });
+  return found;
 }
 
 bool runMonitorCheck(Monitor& m, const char* community, uint32_t address, uint16_t snmpPort) {

@@ -37,8 +37,10 @@ bool snmpRequest(const char* community, uint32_t address, uint16_t port, uint8_t
   if (!snmpEncodeV2cMessage(community, pdu, request)) return false;
   return snmpRoundTrip(request, address, port, timeoutMs, [&](const uint8_t* d, size_t n) {
     SnmpReplyPdu got;
+    // Matched on 16 bits: agents answering the v2c Get and GetNext's two-byte request-id from
+    // 0x8000 up echo it as a negative number.
     if (!snmpDecodeV2cMessage(d, n, got) || got.tag != kSnmpPduResponse ||
-        got.requestId != requestId)
+        (got.requestId & 0xFFFF) != requestId)
       return false;
     reply = std::move(got);
     return true;

@@ -330,7 +330,7 @@ bool snmpV3Exchange(const SnmpProfile& profile, uint32_t address, uint16_t port,
       problem = "SNMPv3: the agent's reply was not encrypted.";
       return false;
     }
-    if (got.pdu.requestId != requestId) {
+    if ((got.pdu.requestId & 0xFFFF) != (requestId & 0xFFFF)) {
       problem = "SNMPv3: the reply was for another request.";
       return false;
     }

@@ -73,14 +73,19 @@ class Walk {
         ++result_.bulkRequests;
         const int32_t repetitions =
             std::min<int32_t>(kSnmpWalkRepetitions, std::max(1, maxRows_ - result_.rows));
-        const bool answered = via.getBulk(cursor_, repetitions, reply);
-        if (answered && reply.errorStatus == 0 && !reply.binds.empty()) {
+        if (!via.getBulk(cursor_, repetitions, reply)) {
+          // Silence ends the walk as it ends a GetNext walk: asking again one row at a time
+          // would only double the wait for an agent that is gone.
+          result_.end = SnmpWalkEnd::Failed;
+          return result_;
+        }
+        if (reply.errorStatus == 0 && !reply.binds.empty()) {
           for (const SnmpReplyBind& b : reply.binds)
             if (!take(b)) return result_;
           continue;
         }
-        // Refused, too big, empty, or lost (a large reply may not make it where a small one
-        // does): the rest of the walk asks one row at a time.
+        // Refused (tooBig, genErr, ...) or answered with no rows: the rest of the walk asks one
+        // row at a time.
         bulk = false;
         result_.fellBack = true;
         reply = SnmpReplyPdu();

@@ -1,9 +1,9 @@
 #pragma once
 // The one table walk: GETBULK requests of kSnmpWalkRepetitions rows each, stopping exactly where
 // a GetNext walk stops: at the first row outside the column, at an identifier that does not
-// grow, at endOfMibView. An agent that answers GETBULK with an error (tooBig among them), with no
-// rows, or not at all, is walked on with GetNext from the last row taken, so the rows are the
-// same rows in the same order as a GetNext walk gives.
+// grow, at endOfMibView. An agent that answers GETBULK with an error (tooBig among them) or with
+// no rows is walked on with GetNext from the last row taken, so the rows are the same rows in the
+// same order as a GetNext walk gives. An unanswered request ends the walk, as in a GetNext walk.
 #include <cstdint>
 #include <functional>
 

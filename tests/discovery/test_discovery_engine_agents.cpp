@@ -50,7 +50,7 @@ struct TableAgent {
     SnmpVarBind v;
     v.setOid(r.oid.data(), static_cast<int32_t>(r.oid.size()));
     Arcs asked = arcsOf(v);
-    bool next = r.pdu == 0xA1;
+    bool next = r.pdu == 0xA1 || r.pdu == 0xA5;  // a GetBulkRequest gets one row
     Bytes varBind;
     std::optional<std::pair<Arcs, MibValue>> own = override ? override(asked, next) : std::nullopt;
     if (own) {

@@ -268,7 +268,8 @@ struct InterfaceTable {
       name.push_back(row.index);
       return varBindItem(name, row.descrTag, Bytes(row.descr.begin(), row.descr.end()));
     };
-    if (r.pdu == 0xA1) {
+    // A GetBulkRequest gets one row, as an agent may answer it.
+    if (r.pdu == 0xA1 || r.pdu == 0xA5) {
       size_t next = 0;
       if (!stuck && r.oid.size() == column.size() + 1) {
         for (size_t i = 0; i < rows.size(); ++i)
@@ -299,7 +300,11 @@ TEST(MonitorCheck, InterfaceStatusWalksOnceAndAgainOnlyWhileNotFound) {
   FakeAgent agent([&](const ParsedRequest& r, const Bytes&) { return table.answer(r); });
   auto count = [&](uint8_t pdu) {
     int n = 0;
-    for (const auto& req : agent.requests()) n += parseRequest(req).pdu == pdu;
+    // The walk's requests (GetNext or GetBulk) are counted as 0xA1.
+    for (const auto& req : agent.requests()) {
+      uint8_t sent = parseRequest(req).pdu;
+      n += sent == pdu || (pdu == 0xA1 && sent == 0xA5);
+    }
     return n;
   };
   const uint32_t lo = ipv4("127.0.0.1");

@@ -90,6 +90,7 @@ struct ParsedRequest {
   std::string community;
   uint16_t requestId = 0;
   Bytes requestIdContent;
+  int maxRepetitions = 0;  // GetBulkRequest only
   Bytes oid;
 };
 
@@ -118,16 +119,22 @@ inline ParsedRequest parseRequest(const Bytes& b) {
   if (!readTl(b, pos, tag, len) || tag != 0x04) return r;
   r.community.assign(b.begin() + pos, b.begin() + pos + len);
   pos += len;
-  if (!readTl(b, pos, tag, len) || (tag != 0xA0 && tag != 0xA1) || pos + len != b.size()) return r;
+  if (!readTl(b, pos, tag, len) || (tag != 0xA0 && tag != 0xA1 && tag != 0xA5) ||
+      pos + len != b.size())
+    return r;
   r.pdu = tag;
   if (!readTl(b, pos, tag, len) || tag != 0x02) return r;
   r.requestIdContent.assign(b.begin() + pos, b.begin() + pos + len);
   for (size_t i = 0; i < len; ++i) r.requestId = static_cast<uint16_t>((r.requestId << 8) | b[pos + i]);
   pos += len;
-  for (int i = 0; i < 2; ++i) {
-    if (!readTl(b, pos, tag, len) || tag != 0x02 || len != 1 || b[pos] != 0) return r;
-    pos += len;
-  }
+  // error-status and error-index are 0; a GetBulkRequest has no non-repeaters and its
+  // max-repetitions there.
+  if (!readTl(b, pos, tag, len) || tag != 0x02 || len != 1 || b[pos] != 0) return r;
+  pos += len;
+  if (!readTl(b, pos, tag, len) || tag != 0x02 || len < 1 || len > 2) return r;
+  for (size_t i = 0; i < len; ++i) r.maxRepetitions = (r.maxRepetitions << 8) | b[pos + i];
+  pos += len;
+  if (r.pdu != 0xA5 && r.maxRepetitions != 0) return r;
   if (!readTl(b, pos, tag, len) || tag != 0x30 || pos + len != b.size()) return r;
   if (!readTl(b, pos, tag, len) || tag != 0x30 || pos + len != b.size()) return r;
   if (!readTl(b, pos, tag, len) || tag != 0x06) return r;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "net/snmp_pdu.h"
+#include "net/snmp_request_id.h"
 #include "net/snmp_walk.h"
 #include "tests/net/net_test_support.h"
 
@@ -204,6 +205,9 @@ FakeAgent::Responder tableAgent(Bulk mode) {
       a.silent = true;
       return a;
     }
+    // The request-id comes back in its two low bytes, as agents do that keep it in 16 bits.
+    const Bytes id(r.requestId.end() - std::min<long>(2, static_cast<long>(r.requestId.size())),
+                   r.requestId.end());
     Bytes binds;
     auto it = t.upper_bound(r.oid);
     auto bind = [&](const Bytes& oid, const Bytes& valueItem) {
@@ -212,7 +216,7 @@ FakeAgent::Responder tableAgent(Bulk mode) {
     if (r.pdu == 0xA1) {
       if (it == t.end()) bind(r.oid, item(0x82, {}));
       else bind(it->first, it->second);
-      a.bytes = response(r.requestId, {0}, binds);
+      a.bytes = response(id, {0}, binds);
       return a;
     }
     if (r.pdu != 0xA5) {
@@ -223,13 +227,13 @@ FakeAgent::Responder tableAgent(Bulk mode) {
       case Bulk::TooBig:
       case Bulk::GenErr:
         bind(r.oid, item(0x05, {}));
-        a.bytes = response(r.requestId, {static_cast<uint8_t>(mode == Bulk::TooBig ? 1 : 5)}, binds);
+        a.bytes = response(id, {static_cast<uint8_t>(mode == Bulk::TooBig ? 1 : 5)}, binds);
         return a;
       case Bulk::Silent:
         a.silent = true;
         return a;
       case Bulk::Empty:
-        a.bytes = response(r.requestId, {0}, Bytes());
+        a.bytes = response(id, {0}, Bytes());
         return a;
       default:
         break;
@@ -245,7 +249,7 @@ FakeAgent::Responder tableAgent(Bulk mode) {
       if (mode == Bulk::EndOfView && rows[i].first == oidBytes(".1.3.6.1.2.1.2.2.1.2.8"))
         bind(oidBytes(".1.3.6.1.2.1.2.2.1.2.9"), item(0x82, {}));
     }
-    a.bytes = response(r.requestId, {0}, binds);
+    a.bytes = response(id, {0}, binds);
     return a;
   };
 }
@@ -257,6 +261,7 @@ TEST(SnmpWalkFakeAgent, EveryAnswerToGetBulk) {
     int rows;       // rows the walk takes
     bool fellBack;  // went on with GetNext
     int requests;
+    SnmpWalkEnd end = SnmpWalkEnd::Finished;
   };
   const Case cases[] = {
       // 60 rows: three GETBULKs (25, 25, then 10 rows and the first row of ifType).
@@ -264,11 +269,14 @@ TEST(SnmpWalkFakeAgent, EveryAnswerToGetBulk) {
       {"tooBig", Bulk::TooBig, kTableRows, true, 1 + kTableRows + 1},
       {"genErr", Bulk::GenErr, kTableRows, true, 1 + kTableRows + 1},
       {"an empty list", Bulk::Empty, kTableRows, true, 1 + kTableRows + 1},
-      {"no answer", Bulk::Silent, kTableRows, true, 1 + kTableRows + 1},
+      // Silence ends the walk at once, as it ends a GetNext walk.
+      {"no answer", Bulk::Silent, 0, false, 1, SnmpWalkEnd::Failed},
       {"an identifier going back", Bulk::Backwards, 8, false, 1},
       {"endOfMibView inside the reply", Bulk::EndOfView, 8, false, 1},
   };
   const SnmpVarBind column(kColumn);
+  // The request-ids cross 0x8000, where a two-byte echo reads as a negative number.
+  snmpResetRequestId(0x7FE0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeAgent agent(tableAgent(c.mode));
@@ -281,7 +289,7 @@ TEST(SnmpWalkFakeAgent, EveryAnswerToGetBulk) {
                                   names.push_back(text);
                                   return true;
                                 });
-    EXPECT_EQ(r.end, SnmpWalkEnd::Finished);
+    EXPECT_EQ(r.end, c.end);
     EXPECT_EQ(r.rows, c.rows);
     EXPECT_EQ(r.fellBack, c.fellBack);
     EXPECT_EQ(r.requests, c.requests);
