@@ -18,6 +18,7 @@
 #include "model/object_ids.h"
 #include "model/pick.h"
 #include "platform/x11_window.h"
+#include "texts/text_records.h"
 #include "routing/routing_commands.h"
 
 using namespace irr;
@@ -123,6 +124,7 @@ std::string TestControl::records() const {
       if (const Element* e = usedElement(*d, i)) o << " " << elementRecord(*d, i, *e);
     for (int32_t i = 0; i < d->connectorSlotCount(); ++i)
       if (const Connector* c = liveConnector(*d, i)) o << " " << connectorRecord(*d, i, *c);
+    o << textRecordsText(*d);
   } else {
     o << " none";
   }
@@ -135,7 +137,7 @@ std::string TestControl::where(std::istream& in) const {
   std::string what;
   int32_t slot = -1, index = 0;
   in >> what >> slot;
-  if (what != "element" && what != "body" && what != "label") in >> index;
+  if (what != "element" && what != "body" && what != "label" && what != "text") in >> index;
   GraphicsContext* g = app_.graphics.get();
   const Diagram* d = app_.diagram.get();
   if (!g || !g->sceneManager || !d || in.fail()) return "@where none";
@@ -186,6 +188,11 @@ std::string TestControl::where(std::istream& in) const {
       point = node->getAbsolutePosition();
       found = true;
     }
+  }
+  if (what == "text" || what == "texthandle") {
+    // A text box's centre, or the centre of its tilting (1) or turning (2) handle.
+    const uint32_t id = textNodeId(slot) + (what == "texthandle" ? static_cast<uint32_t>(index) << 16 : 0u);
+    found = usedText(*d, slot) && (what == "text" || index == 1 || index == 2) && nodeCentre(id, point);
   }
   int x = 0, y = 0;
   if (!found || !project(point, x, y)) return "@where none";

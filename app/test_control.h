@@ -39,6 +39,7 @@ class Topolumina;
 //       (a free end is "-"; psel has one 0 or 1 per point, "0" when there is none). The
 //       first "group=" is the active group; history is the undo position and the number of
 //       changes held.
+//       The text boxes follow the connectors: T<slot>{..} per used slot (texts/text_records.h).
 //       Selection flags are always written "sel=" followed by digits, so a test can mask them.
 //   where element SLOT          -> "@where X Y": the screen point of the element's origin
 //   where body SLOT             the centre of the element's mesh node's box
@@ -48,6 +49,8 @@ class Topolumina;
 //                               scale, 2 rotation, 3 vertical scale)
 //   where point CONN INDEX      a connector's bend point
 //   where segment CONN INDEX    the middle of a connector's segment
+//   where text SLOT             the centre of a text box
+//   where texthandle SLOT PART  the centre of a selected text box's handle (1 tilting, 2 turning)
 //       Points are projected through the active camera as the last frame drew it;
 //       "@where none" when the object is missing or the point lies behind the camera.
 //   pick X Y                    -> "@pick CODE RAW": what a click at (X, Y) would pick (the

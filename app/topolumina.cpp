@@ -33,6 +33,7 @@
 #include "monitoring/monitoring_state.h"
 #include "routing/routing_commands.h"
 #include "scene/terrain.h"
+#include "texts/text_boxes.h"
 #include "platform/network.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
@@ -72,6 +73,8 @@ Topolumina::Topolumina(const StartOptions& options) {
 
 void Topolumina::releaseGraphics() {
   scene = nullptr;
+  texts = nullptr;
+  textBoxes_.reset();
   if (nodes_) nodes_->removeAllNodes();
   nodes_.reset();
   nodeSource_.reset();
@@ -152,6 +155,8 @@ void Topolumina::startUp(const StartOptions& options) {
   nodeSource_ = std::make_unique<MeshLibraryNodeSource>(*meshLibrary);
   nodes_ = std::make_unique<DiagramNodes>(g, *nodeSource_);
   scene = nodes_.get();
+  textBoxes_ = std::make_unique<TextBoxes>(g, nodeSource_.get(), installPath);
+  texts = textBoxes_.get();
 
   // 10. Discovery, import and routing-area fields start clear; the fixed windows are built.
   discoveryState = 0;
@@ -163,6 +168,7 @@ void Topolumina::startUp(const StartOptions& options) {
   // 12. Monitoring (its markers hang on the diagram's nodes) and the undo history.
   monitoring = std::make_unique<MonitoringState>(g.sceneManager, nodes_.get());
   changeTracker = std::make_unique<ChangeTracker>();
+  changeTracker->textScene = texts;
 
   if (options.control) control_ = std::make_unique<TestControl>(*this);
 
@@ -252,6 +258,7 @@ void Topolumina::startNewDocument() {
   endDiscovery(*this);
   forgetRoutingAreas(*this);  // computed from the old diagram
   if (changeTracker) changeTracker->clearHistory();
+  if (textBoxes_) textBoxes_->removeAll();
   if (nodes_) nodes_->removeAllNodes();
   pendingTemplates_ = -1;
   diagram = std::make_unique<Diagram>();
@@ -380,6 +387,7 @@ void Topolumina::buildReadDiagramScene() {
     if (liveConnector(d, i)) nodes_->buildConnectorNodes(d, i);
     progress(i);
   }
+  textBoxes_->buildAll(d);
   applyLights(g, d);
 }
 
@@ -649,6 +657,7 @@ bool Topolumina::drawBusyFrame(const char* line1, const char* line2) {
   }
   handleResize();
   g.driver->beginScene(true, true, video::SColor(kBackground));
+  if (textBoxes_ && diagram) textBoxes_->syncSelection(*diagram);  // selected boxes look selected
   g.sceneManager->drawAll();
   uint32_t t = g.device->getTimer()->getRealTime();
   g.frameDelta = t - g.lastFrameTime;
@@ -744,6 +753,7 @@ void Topolumina::drawFrame() {
   GraphicsContext& g = *graphics;
   picturesDrawn++;
   g.driver->beginScene(true, true, video::SColor(kBackground));
+  if (textBoxes_ && diagram) textBoxes_->syncSelection(*diagram);  // selected boxes look selected
   g.sceneManager->drawAll();
   uint32_t now = g.device->getTimer()->getRealTime();
   g.frameDelta = now - g.lastFrameTime;

@@ -13,6 +13,7 @@ namespace topo {
 
 class TestControl;
 class DiagramNodes;
+class TextBoxes;
 class MeshLibraryNodeSource;
 
 // What the user can start the program with.
@@ -87,6 +88,7 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   std::unique_ptr<TestControl> control_;
   std::unique_ptr<MeshLibraryNodeSource> nodeSource_;
   std::unique_ptr<DiagramNodes> nodes_;
+  std::unique_ptr<TextBoxes> textBoxes_;
   bool loopStarted_ = false;
   bool idleFrameDrawn_ = false;
   int pendingTemplates_ = -1;  // the diagram kind whose shape libraries wait to be loaded

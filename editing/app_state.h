@@ -26,6 +26,7 @@ struct DiscoverySession;
 struct RoutingAreaSet;
 class FileChooser;
 struct ToolState;
+class TextBoxes;
 
 // Modal states: while not 0 every event goes to the modal handler.
 enum ModalState {
@@ -56,6 +57,7 @@ struct AppState {
   std::string installPath;
   std::unique_ptr<Diagram> diagram;
   DiagramScene* scene = nullptr;  // the engine side of the diagram; null without a device
+  TextBoxes* texts = nullptr;     // the text boxes' nodes (texts/); null without a device
   std::unique_ptr<WindowManager> windowManager;
   std::unique_ptr<ChangeTracker> changeTracker;
   CustomFloorImage floorImage;  // the user-chosen floor picture the diagram file carries

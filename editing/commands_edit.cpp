@@ -10,6 +10,7 @@
 #include "editing/settings_windows.h"
 #include "editing/tools.h"
 #include "history/change_capture.h"
+#include "history/change_texts.h"
 #include "history/change_tracker.h"
 #include "meshes/mesh_group_library.h"
 #include "model/diagram_bindings.h"
@@ -19,6 +20,7 @@
 #include "model/diagram_groups.h"
 #include "model/object_ids.h"
 #include "monitoring/graph_commands.h"
+#include "texts/text_boxes.h"
 
 namespace topo {
 
@@ -122,8 +124,15 @@ bool deleteSelection(AppState& app) {
       auto payload = captureConnectorDeleted(d, slot);
       if (!payload || !deleteConnector(d, slot, app.scene)) continue;
       addToGroup(*group, ChangeConnectorDeleted, std::move(payload));
+    } else if (objectType(code) == TextElementIdBase >> 24) {
+      const TextElement* text = usedText(d, slot);
+      if (!text) continue;
+      auto payload = std::make_unique<TextDeletedPayload>(slot);
+      payload->record = *text;
+      payload->record.selected = 0;
+      if (!deleteTextElement(d, slot, app.texts)) continue;
+      addToGroup(*group, ChangeTextDeleted, std::move(payload));
     }
-    // Texts join the deletion when the diagram's texts can be deleted (kind 225).
   }
   pruneSelection(d, s, app.scene);
   clearSelection(d, s, app.scene);

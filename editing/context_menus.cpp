@@ -18,6 +18,7 @@
 #include "model/diagram_connectors.h"
 #include "model/diagram_elements.h"
 #include "model/graphics_context.h"
+#include "texts/text_windows.h"
 #include "model/object_ids.h"
 #include "monitoring/graph_commands.h"
 
@@ -417,7 +418,7 @@ void popupItemChosen(AppState& app, EditorHost& host, const UiHit& hit) {
       if (item == 0) runRemoveGraph(app, pick);
       return;
     case MENU_TEXT:
-      showNotAvailable(app, host, item == 0 ? "The text window" : "The text properties window");
+      runTextMenu(app, host, item, slot);
       return;
     default:
       return;

@@ -8,6 +8,8 @@
 #include "editing/interface_windows.h"
 #include "history/change.h"
 #include "model/diagram.h"
+#include "texts/text_records.h"
+#include "texts/text_windows.h"
 #include "monitoring/graph_commands.h"
 #include "monitoring/monitor_window.h"
 #include "remote/remote_window.h"
@@ -16,7 +18,7 @@ namespace topo {
 
 namespace {
 
-enum class Owner { None, Data, Device, Interface, Monitors, Graphs, Remote };
+enum class Owner { None, Data, Device, Interface, Monitors, Graphs, Remote, Text };
 
 Owner ownerOf(uint8_t type) {
   switch (type) {
@@ -33,6 +35,8 @@ Owner ownerOf(uint8_t type) {
       return Owner::Graphs;
     case OBJWIN_REMOTE_ACCESS:
       return Owner::Remote;
+    case OBJWIN_EDIT_TEXT: case OBJWIN_TEXT_PROPERTIES:
+      return Owner::Text;
     default:
       return Owner::None;
   }
@@ -59,6 +63,8 @@ Shown objectOfWindow(const AppState& app, uint8_t type, int32_t slot) {
       const Element* e = usedElement(d, slot);
       return e && e->l3Kind == L3KindDevice && e->l3Device ? Shown::Present : Shown::Gone;
     }
+    case OBJWIN_EDIT_TEXT: case OBJWIN_TEXT_PROPERTIES:
+      return usedText(d, slot) ? Shown::Present : Shown::Gone;
     default:
       return Shown::NotAnObject;  // windows of other objects (elevations, texts)
   }
@@ -76,6 +82,8 @@ bool openObjectWindowFor(AppState& app, EditorHost& host, uint8_t type, int32_t 
     case Owner::Monitors: return openMonitorsWindow(app, host, slot);
     case Owner::Graphs: return openGraphsWindow(app, host, slot);
     case Owner::Remote: return openRemoteAccessWindow(app, host, slot);
+    case Owner::Text:
+      return type == OBJWIN_EDIT_TEXT ? openEditTextWindow(app, host, slot) : openTextPropertiesWindow(app, host, slot);
     case Owner::None: break;
   }
   return false;
@@ -92,6 +100,7 @@ void objectWindowEvent(AppState& app, EditorHost& host, const UiHit& hit) {
     case Owner::Monitors: monitorsWindowEvent(app, host, action); return;
     case Owner::Graphs: graphsWindowEvent(app, host, action); return;
     case Owner::Remote: remoteAccessWindowEvent(app, host, action); return;
+    case Owner::Text: textWindowEvent(app, host, action); return;
     case Owner::None: return;
   }
 }
@@ -132,6 +141,8 @@ int32_t windowOfChange(int32_t kind, int32_t slot) {
     case ChangeInterfaceOspf: type = OBJWIN_OSPF; break;
     case ChangeInterfaceOspfv3: type = OBJWIN_OSPFV3; break;
     case ChangeInterfaceIsis: type = OBJWIN_ISIS; break;
+    case 226: type = OBJWIN_EDIT_TEXT; break;
+    case 227: type = OBJWIN_TEXT_PROPERTIES; break;
     default: return 0;
   }
   return objectWindowId(type, static_cast<uint16_t>(slot));

@@ -7,6 +7,7 @@
 #include "model/diagram_scene.h"
 #include "model/nodes_diagram.h"
 #include "model/object_ids.h"
+#include "texts/text_records.h"
 
 namespace topo {
 
@@ -62,6 +63,10 @@ void applyLook(Diagram& d, uint32_t code, bool on, DiagramScene* scene) {
       if (!nodes && scene) scene->connectorRebuilt(d, slot);
       return;
     }
+    case kTextType:
+      // The text boxes' scene shows the flag (yellow border and handles) before the next frame.
+      if (TextElement* t = usedText(d, slot)) t->selected = on ? 1 : 0;
+      return;
     default: return;
   }
 }

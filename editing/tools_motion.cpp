@@ -11,6 +11,7 @@
 #include "model/mesh_catalog.h"
 #include "model/object_ids.h"
 #include "monitoring/graph_commands.h"
+#include "texts/text_tools.h"
 
 using irr::core::vector3df;
 
@@ -63,6 +64,8 @@ void grabMove(AppState& app, int x, int y, uint64_t now) {
     if (!c || i >= c->pointCount) return;
     const vector3df target = pick.point + vector3df(0, 0.02f, 0);
     movePoint(d, objectSlot(grabbed), i, target - c->points[i].position, app.scene);
+  } else if (objectType(grabbed) == (TextElementIdBase >> 24)) {
+    putText(app, objectSlot(grabbed), pick.point);
   }
   showFirstPositionOverlay(app, now);
 }
@@ -80,6 +83,8 @@ void deltaMove(AppState& app, float dx, float dy, uint64_t now) {
       movePoint(d, slot, connectorPartIndex(code), step, app.scene);
     } else if (objectType(code) == (ConnectorIdBase >> 24)) {
       moveAllPoints(d, slot, step, app.scene);
+    } else if (objectType(code) == (TextElementIdBase >> 24)) {
+      moveTextBy(app, slot, step);
     }
   }
   showFirstPositionOverlay(app, now);
@@ -135,6 +140,8 @@ void showFirstPositionOverlay(AppState& app, uint64_t now) {
   vector3df p;
   if (objectType(code) == kElementType) {
     p = elementPosition(*app.diagram, objectSlot(code));
+  } else if (objectType(code) == (TextElementIdBase >> 24)) {
+    p = textPosition(app, objectSlot(code));
   } else if (const Connector* c = liveConnector(*app.diagram, objectSlot(code))) {
     const int32_t i = isBendHandleId(code) ? connectorPartIndex(code) : 0;
     if (i < c->pointCount) p = c->points[i].position;
@@ -230,14 +237,17 @@ void mouseMoved(AppState& app, EditorHost& host, int x, int y) {
       mouseDelta(app, x, y, dx, dy);
       resizeGraph(app, t.graph, 0.05f * dx, 0.05f * dx);
       return;
+    case STATE_TEXT_TILT:
+    case STATE_TEXT_TURN:
+      mouseDelta(app, x, y, dx, dy);
+      dragTextHandle(app, dx, dy);
+      return;
     case STATE_RUBBER_BAND:
     case STATE_ELEVATION_CREATING:
     case STATE_ELEVATION_MOVING:
     case STATE_ELEVATION_RESIZING:
     case STATE_ELEVATION_HEIGHTING:
     case STATE_ELEVATION_TOPPING:
-    case STATE_TEXT_TILT:
-    case STATE_TEXT_TURN:
       // Elevations and texts move through their own modules; the rubber band is drawn
       // by the window manager from its start to the pointer.
       app.lastMouseX = x;
@@ -283,6 +293,8 @@ void mouseWheel(AppState& app, EditorHost&, int, int, float wheel) {
       raisePoint(d, slot, connectorPartIndex(code), dy, app.scene);
     else if (objectType(code) == (ConnectorIdBase >> 24))
       raiseAllPoints(d, slot, dy, app.scene);
+    else if (objectType(code) == (TextElementIdBase >> 24))
+      moveTextBy(app, slot, vector3df(0, dy, 0));
   }
   if (payload && app.changeTracker) {
     completeMove(d, *payload);

@@ -16,6 +16,7 @@
 #include "model/mesh_catalog.h"
 #include "model/object_ids.h"
 #include "model/pick_band.h"
+#include "texts/text_tools.h"
 
 using irr::core::vector3df;
 
@@ -48,6 +49,13 @@ void startMove(AppState& app, int64_t grabbed, uint64_t now) {
     if (payload) app.changeTracker->beginPending(ChangeObjectsMoved, std::move(payload));
   }
   showFirstPositionOverlay(app, now);
+}
+
+// "Create Text": the new box is selected and follows the pointer at once (its move record
+// comes after the record of the new box).
+void createTextAndMove(AppState& app, const ScenePick& pick, uint64_t now) {
+  if (!pick.hitSomething()) return;
+  if (const uint32_t code = createTextAt(app, pick.point)) startMove(app, code, now);
 }
 
 // The bend-point index to insert for a hit on segment `segment`: segment i joins chain points i
@@ -112,6 +120,8 @@ void pressInIdle(AppState& app, const ScenePick& pick, bool control, uint64_t no
     case kTextType:
       clearSelection(d, t.selection, app.scene);
       addToSelection(d, t.selection, id, app.scene);
+      showTextSelection(app);
+      if (pressOnTextHandle(app, id)) return;  // tilting or turning
       startMove(app, selectionCode(id), now);
       return;
     case kGraphType1:
@@ -207,8 +217,10 @@ void leftButtonDown(AppState& app, EditorHost& host, int x, int y, bool control)
     clearSelection(d, t.selection, app.scene);
     if (state == STATE_CONNECTOR_ARMED) {
       if (pick.hitSomething()) startConnector(app, pick, now);
-    } else if (state == STATE_ELEVATION_CREATE || state == STATE_CREATE_TEXT) {
-      // Elevations and text elements are made by their own tools once the scene has them.
+    } else if (state == STATE_CREATE_TEXT) {
+      createTextAndMove(app, pick, now);
+    } else if (state == STATE_ELEVATION_CREATE) {
+      // Elevations are made by their own tools once the scene has them.
     } else {
       app.interactionState = STATE_PAN;
     }
@@ -217,6 +229,7 @@ void leftButtonDown(AppState& app, EditorHost& host, int x, int y, bool control)
   switch (state) {
     case STATE_IDLE:
     case STATE_GRAPH_MOVED: pressInIdle(app, pick, control, now); return;
+    case STATE_CREATE_TEXT: createTextAndMove(app, pick, now); return;
     case STATE_CONNECTOR_ARMED: startConnector(app, pick, now); return;
     case STATE_BEND_ARMED: bendConnector(app, pick, now); return;
     case STATE_HOOK_END1:
@@ -423,7 +436,7 @@ void leftButtonUp(AppState& app, EditorHost& host, int x, int y) {
     case STATE_GRAPH_ROTATING:
     case STATE_GRAPH_RESIZING: app.interactionState -= 1; return;
     case STATE_TEXT_TILT:
-    case STATE_TEXT_TURN: app.interactionState = STATE_IDLE; return;
+    case STATE_TEXT_TURN: finishTextHandle(app); return;
     default: (void)host; return;
   }
 }

@@ -126,7 +126,6 @@ bool isHeldState(int state) {
 
 const char* missingToolFeature(int32_t command) {
   switch (command) {
-    case CMD_CREATE_TEXT: return "Creating 3D text";
     case CMD_CREATE_ELEVATION:
     case CMD_MOVE_ELEVATION:
     case CMD_RESIZE_ELEVATION:

@@ -11,6 +11,7 @@
 #include "model/element_payload.h"
 #include "model/mesh_catalog.h"
 #include "model/object_ids.h"
+#include "texts/text_records.h"
 
 namespace topo {
 
@@ -194,6 +195,11 @@ std::unique_ptr<ObjectsMovedPayload> captureMove(const Diagram& d, const std::ve
         o.count = std::min(c->pointCount, MaxPoints);
         for (int32_t i = 0; i < o.count; ++i) o.before[i] = c->points[i].position;
       }
+    } else if (objectType(id) == TextElementIdBase >> 24) {
+      const TextElement* t = usedText(d, slot);
+      if (!t) continue;
+      o.count = 1;
+      o.before[0] = t->position;
     } else {
       continue;
     }
@@ -208,6 +214,8 @@ void completeMove(const Diagram& d, ObjectsMovedPayload& payload) {
     const int32_t slot = objectSlot(o.id);
     if (objectType(o.id) == 0x01) {
       if (const Element* e = usedElement(d, slot)) o.after[0] = e->position;
+    } else if (objectType(o.id) == TextElementIdBase >> 24) {
+      if (const TextElement* t = usedText(d, slot)) o.after[0] = t->position;
     } else if (const Connector* c = liveConnector(d, slot)) {
       if (isBendHandleId(o.id)) {
         const int32_t i = connectorPartIndex(o.id);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "files/diagram_records.h"
 #include "model/diagram.h"
 #include "model/object_ids.h"
 
@@ -184,6 +185,11 @@ bool checkDiagramInvariants(const Diagram& d, std::string* why) {
   for (const auto& e : d.clipboardElements)
     for (const Binding& b : e->bindings)
       if (b.element && !clip.count(b.element)) return breach.fail("a clipboard binding leaves the clipboard");
+  // Text boxes carry their slot's identifier and fit the identifiers' 16 slot bits.
+  if (d.textElements.size() > static_cast<size_t>(MaxSlots)) return breach.fail("text array larger than 65536");
+  for (size_t s = 0; s < d.textElements.size(); ++s)
+    if (d.textElements[s] && d.textElements[s]->nodeId != static_cast<int32_t>(TextElementIdBase + s))
+      return breach.fail("text " + std::to_string(s) + " does not carry its slot's identifier");
   return true;
 }
 

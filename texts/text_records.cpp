@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <sstream>
 
 namespace topo {
 
@@ -15,7 +17,50 @@ void copyRgb(int32_t to[3], const int32_t from[3]) {
   for (int k = 0; k < 3; ++k) to[k] = from[k];
 }
 
+std::string fixed(float v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4f", static_cast<double>(v));
+  return buf;
+}
+
+std::string vec(const irr::core::vector3df& v) { return fixed(v.X) + "," + fixed(v.Y) + "," + fixed(v.Z); }
+
+std::string rgbText(const int32_t c[3]) {
+  return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 32 || c > 126) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
 }  // namespace
+
+std::string textRecordsText(const Diagram& d) {
+  std::ostringstream o;
+  for (int32_t slot = 0; slot < textSlotCount(d); ++slot) {
+    const TextElement* t = usedText(d, slot);
+    if (!t) continue;
+    o << " T" << slot << "{shape=" << int(t->shape) << " align=" << int(t->alignment) << " pos=" << vec(t->position)
+      << " rot=" << vec(t->rotation) << " bg=" << rgbText(t->background) << " fg=" << rgbText(t->textColour)
+      << " size=" << fixed(t->fontSize) << " border=" << fixed(t->borderWidth) << "," << rgbText(t->borderColour)
+      << " reserved=" << t->reserved << " sel=" << int(t->selected) << " text=" << (t->text ? quoted(*t->text) : "-")
+      << "}";
+  }
+  return o.str();
+}
 
 bool TextProperties::operator==(const TextProperties& o) const {
   return shape == o.shape && alignment == o.alignment && fontSize == o.fontSize && borderWidth == o.borderWidth &&

@@ -73,6 +73,12 @@ bool setTextProperties(TextElement& t, const TextProperties& p);
 // Puts the values back exactly as they were stored (undo and redo of a properties change).
 void storeTextProperties(TextElement& t, const TextProperties& p);
 
+// The records of every text box in the canonical form of the control channel's records dump:
+// " T<slot>{shape=S align=A pos=X,Y,Z rot=X,Y,Z bg=R,G,B fg=R,G,B size=F border=W,R,G,B
+// reserved=N sel=S text="TEXT"}" per used slot (floats with four decimals, the text with \"
+// \\ and \xNN escapes, text=- for none); empty without texts.
+std::string textRecordsText(const Diagram& d);
+
 float clampTextFontSize(float size);
 float textBorderWidth(float width);
 
