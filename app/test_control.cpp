@@ -20,6 +20,7 @@
 #include "platform/x11_window.h"
 #include "texts/text_records.h"
 #include "routing/routing_commands.h"
+#include "terrain/terrain_commands.h"
 
 using namespace irr;
 
@@ -125,6 +126,7 @@ std::string TestControl::records() const {
     for (int32_t i = 0; i < d->connectorSlotCount(); ++i)
       if (const Connector* c = liveConnector(*d, i)) o << " " << connectorRecord(*d, i, *c);
     o << textRecordsText(*d);
+    o << " " << terrainRecordsText(*d);
   } else {
     o << " none";
   }
@@ -137,7 +139,7 @@ std::string TestControl::where(std::istream& in) const {
   std::string what;
   int32_t slot = -1, index = 0;
   in >> what >> slot;
-  if (what != "element" && what != "body" && what != "label" && what != "text") in >> index;
+  if (what != "element" && what != "body" && what != "label" && what != "text" && what != "elevation") in >> index;
   GraphicsContext* g = app_.graphics.get();
   const Diagram* d = app_.diagram.get();
   if (!g || !g->sceneManager || !d || in.fail()) return "@where none";
@@ -188,6 +190,8 @@ std::string TestControl::where(std::istream& in) const {
       point = node->getAbsolutePosition();
       found = true;
     }
+  } else if (what == "elevation") {
+    found = elevationTopCentre(*d, slot, point);
   }
   if (what == "text" || what == "texthandle") {
     // A text box's centre, or the centre of its tilting (1) or turning (2) handle.

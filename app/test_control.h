@@ -36,7 +36,8 @@ class Topolumina;
 //       (the bindings sorted; the name with \" \\ and \xNN escapes); per live connector slot:
 //         C<slot>{ends=A:HOOK-B:HOOK shape=S group=G width=W color=R,G,B sel=S
 //                 points=[X,Y,Z;..] psel=FLAGS}
-//       (a free end is "-"; psel has one 0 or 1 per point, "0" when there is none). The
+//       (a free end is "-"; psel has one 0 or 1 per point, "0" when there is none); then the
+//       floor settings floor=.. and per elevation slot V<slot>{..} (terrain/terrain_commands.h). The
 //       first "group=" is the active group; history is the undo position and the number of
 //       changes held.
 //       The text boxes follow the connectors: T<slot>{..} per used slot (texts/text_records.h).
@@ -49,6 +50,7 @@ class Topolumina;
 //                               scale, 2 rotation, 3 vertical scale)
 //   where point CONN INDEX      a connector's bend point
 //   where segment CONN INDEX    the middle of a connector's segment
+//   where elevation SLOT        the centre of the elevation's highest top
 //   where text SLOT             the centre of a text box
 //   where texthandle SLOT PART  the centre of a selected text box's handle (1 tilting, 2 turning)
 //       Points are projected through the active camera as the last frame drew it;

@@ -34,6 +34,7 @@
 #include "routing/routing_commands.h"
 #include "scene/terrain.h"
 #include "texts/text_boxes.h"
+#include "terrain/terrain_commands.h"
 #include "platform/network.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
@@ -260,6 +261,7 @@ void Topolumina::startNewDocument() {
   if (changeTracker) changeTracker->clearHistory();
   if (textBoxes_) textBoxes_->removeAll();
   if (nodes_) nodes_->removeAllNodes();
+  forgetElevationNodes(*this);
   pendingTemplates_ = -1;
   diagram = std::make_unique<Diagram>();
   resetTools(*this);  // a new diagram may take the old one's address
@@ -361,6 +363,7 @@ void Topolumina::buildReadDiagramScene() {
   GraphicsContext& g = *graphics;
   Diagram& d = *diagram;
   buildTerrain(g, d.floor);
+  buildElevationNodes(*this);
   // Nodes in the order elements, connectors, with a progress frame after every 50 of each. The
   // progress frame is the loading screen alone (no scene), yet in a large diagram even that costs
   // more than building 50 objects under a software renderer: after the first one, a frame is

@@ -27,6 +27,7 @@ struct RoutingAreaSet;
 class FileChooser;
 struct ToolState;
 class TextBoxes;
+class TerrainNodes;
 
 // Modal states: while not 0 every event goes to the modal handler.
 enum ModalState {
@@ -88,6 +89,9 @@ struct AppState {
   std::unique_ptr<DiscoverySession> discovery;
   // The routing-protocol areas drawn (routing/): OSPF, OSPFv3, IS-IS, BGP; null while hidden.
   std::unique_ptr<RoutingAreaSet> routingAreas[4];
+
+  // The elevation nodes and their textures (terrain/), made at their first use.
+  std::shared_ptr<TerrainNodes> terrainNodes;
 
   AppState();
   ~AppState();  // defined where the owned types are complete

@@ -19,6 +19,7 @@
 #include "routing/routing_commands.h"
 #include "remote/remote_window.h"
 #include "scene/camera.h"
+#include "terrain/terrain_commands.h"
 #include "ui/object_windows.h"
 
 namespace topo {
@@ -94,7 +95,7 @@ void runMenuCommand(AppState& app, EditorHost& host, int32_t commandId) {
     case CMD_ELEMENT_SETTINGS: openFixedWindow(app, host, WIN_ELEMENT_SETTINGS); return;
     case CMD_NAME_SETTINGS: openFixedWindow(app, host, WIN_NAME_POSITION); return;
     case CMD_ELEMENT_ACTIONS: openFixedWindow(app, host, WIN_ACTIONS); return;
-    case CMD_TERRAIN: showNotAvailable(app, host, "The terrain window"); return;
+    case CMD_TERRAIN: openTerrainWindow(app, host); return;
     case CMD_LIGHTS: openLightingWindow(app, host.now()); return;
     case CMD_AUTODISCOVERY: runAutodiscoveryCommand(app, host); return;
     case CMD_DISCOVERY_PREFERENCES: openDiscoveryPreferences(app, host); return;
@@ -112,6 +113,10 @@ void diagramWindowEvent(AppState& app, EditorHost& host, const UiHit& hit) {
   Window& w = *hit.window;
   if (w.id == fixedWindowId(WIN_LIGHTING)) {
     lightingWindowEvent(app, hit);
+    return;
+  }
+  if (w.id == fixedWindowId(WIN_TERRAIN)) {
+    terrainWindowEvent(app, host, hit);
     return;
   }
   if (w.id >= kFirstObjectWindowId) {

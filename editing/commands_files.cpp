@@ -10,6 +10,7 @@
 #include "meshes/mesh_group_library.h"
 #include "model/diagram.h"
 #include "platform/text_encoding.h"
+#include "terrain/terrain_commands.h"
 #include "webgl/webgl_command.h"
 
 namespace topo {
@@ -187,10 +188,12 @@ void fileChosen(AppState& app, EditorHost& host, const std::string& path) {
       runDeviceIpDataImport(app, host, path);
       return;
     case MODAL_FLOOR_TEXTURE:
-    case MODAL_ELEVATION_TEXTURE:
+    case MODAL_ELEVATION_TEXTURE: {
+      const int pending = app.modalState;
       finish(app, host);
-      showNotAvailable(app, host, "The terrain window");
+      textureFileChosen(app, host, pending, path);
       return;
+    }
     default:
       return;  // no file operation is pending
   }

@@ -21,6 +21,7 @@
 #include "texts/text_windows.h"
 #include "model/object_ids.h"
 #include "monitoring/graph_commands.h"
+#include "terrain/terrain_commands.h"
 
 namespace topo {
 
@@ -412,7 +413,7 @@ void popupItemChosen(AppState& app, EditorHost& host, const UiHit& hit) {
       return;
     }
     case MENU_ELEVATION:
-      showNotAvailable(app, host, item == 0 ? "The elevation window" : "Deleting elevations");
+      elevationMenuCommand(app, host, slot, item);
       return;
     case MENU_GRAPH:
       if (item == 0) runRemoveGraph(app, pick);

@@ -12,13 +12,15 @@
 #include "texts/text_windows.h"
 #include "monitoring/graph_commands.h"
 #include "monitoring/monitor_window.h"
+#include "terrain/terrain_commands.h"
+#include "history/change_terrain.h"
 #include "remote/remote_window.h"
 
 namespace topo {
 
 namespace {
 
-enum class Owner { None, Data, Device, Interface, Monitors, Graphs, Remote, Text };
+enum class Owner { None, Data, Device, Interface, Monitors, Graphs, Remote, Elevation, Text };
 
 Owner ownerOf(uint8_t type) {
   switch (type) {
@@ -37,6 +39,8 @@ Owner ownerOf(uint8_t type) {
       return Owner::Remote;
     case OBJWIN_EDIT_TEXT: case OBJWIN_TEXT_PROPERTIES:
       return Owner::Text;
+    case OBJWIN_ELEVATION:
+      return Owner::Elevation;
     default:
       return Owner::None;
   }
@@ -63,6 +67,8 @@ Shown objectOfWindow(const AppState& app, uint8_t type, int32_t slot) {
       const Element* e = usedElement(d, slot);
       return e && e->l3Kind == L3KindDevice && e->l3Device ? Shown::Present : Shown::Gone;
     }
+    case OBJWIN_ELEVATION:
+      return elevationAt(d, slot) ? Shown::Present : Shown::Gone;
     case OBJWIN_EDIT_TEXT: case OBJWIN_TEXT_PROPERTIES:
       return usedText(d, slot) ? Shown::Present : Shown::Gone;
     default:
@@ -84,6 +90,7 @@ bool openObjectWindowFor(AppState& app, EditorHost& host, uint8_t type, int32_t 
     case Owner::Remote: return openRemoteAccessWindow(app, host, slot);
     case Owner::Text:
       return type == OBJWIN_EDIT_TEXT ? openEditTextWindow(app, host, slot) : openTextPropertiesWindow(app, host, slot);
+    case Owner::Elevation: return openElevationWindow(app, host, slot);
     case Owner::None: break;
   }
   return false;
@@ -101,6 +108,7 @@ void objectWindowEvent(AppState& app, EditorHost& host, const UiHit& hit) {
     case Owner::Graphs: graphsWindowEvent(app, host, action); return;
     case Owner::Remote: remoteAccessWindowEvent(app, host, action); return;
     case Owner::Text: textWindowEvent(app, host, action); return;
+    case Owner::Elevation: elevationWindowEvent(app, host, action); return;
     case Owner::None: return;
   }
 }
@@ -141,6 +149,7 @@ int32_t windowOfChange(int32_t kind, int32_t slot) {
     case ChangeInterfaceOspf: type = OBJWIN_OSPF; break;
     case ChangeInterfaceOspfv3: type = OBJWIN_OSPFV3; break;
     case ChangeInterfaceIsis: type = OBJWIN_ISIS; break;
+    case ChangeElevationChanged: type = OBJWIN_ELEVATION; break;
     case 226: type = OBJWIN_EDIT_TEXT; break;
     case 227: type = OBJWIN_TEXT_PROPERTIES; break;
     default: return 0;
@@ -149,7 +158,10 @@ int32_t windowOfChange(int32_t kind, int32_t slot) {
 }
 
 void reopenAfterHistoryStep(AppState& app, EditorHost& host, const Change* change) {
-  const int32_t id = change && change->payload ? windowOfChange(change->kind, change->payload->slot) : 0;
+  int32_t id = change && change->payload ? windowOfChange(change->kind, change->payload->slot) : 0;
+  // An elevation dragged by the mouse tools has no window to show again.
+  if (const auto* e = change ? dynamic_cast<const ElevationChangedPayload*>(change->payload.get()) : nullptr)
+    if (!e->madeInWindow) id = 0;
   // Where the user had left that window, if it was open.
   const Window* before = id ? app.extraWindows.find(id) : nullptr;
   const bool wasOpen = before && app.windowManager && app.windowManager->isOpen(*before);

@@ -80,6 +80,7 @@ struct ToolState {
   int32_t rubberX = 0, rubberY = 0;
   int64_t described = -2;             // the code last described in the overlay
   int32_t toolSlot = -1;              // the element a rotation or scale drag acts on
+  int32_t elevationSlot = -1;         // the elevation being created or dragged
   uint32_t graph = 0;                 // the live graph a move, rotation or resize drag acts on
   bool overUi = false;                // the pointer was over the user interface at the last move
   bool pointerHidden = false;

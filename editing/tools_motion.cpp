@@ -12,6 +12,7 @@
 #include "model/object_ids.h"
 #include "monitoring/graph_commands.h"
 #include "texts/text_tools.h"
+#include "terrain/elevation_tools.h"
 
 using irr::core::vector3df;
 
@@ -237,18 +238,20 @@ void mouseMoved(AppState& app, EditorHost& host, int x, int y) {
       mouseDelta(app, x, y, dx, dy);
       resizeGraph(app, t.graph, 0.05f * dx, 0.05f * dx);
       return;
+    case STATE_ELEVATION_CREATING:
+    case STATE_ELEVATION_MOVING:
+    case STATE_ELEVATION_RESIZING:
+    case STATE_ELEVATION_HEIGHTING:
+    case STATE_ELEVATION_TOPPING:
+      elevationDrag(app, x, y);
+      return;
     case STATE_TEXT_TILT:
     case STATE_TEXT_TURN:
       mouseDelta(app, x, y, dx, dy);
       dragTextHandle(app, dx, dy);
       return;
     case STATE_RUBBER_BAND:
-    case STATE_ELEVATION_CREATING:
-    case STATE_ELEVATION_MOVING:
-    case STATE_ELEVATION_RESIZING:
-    case STATE_ELEVATION_HEIGHTING:
-    case STATE_ELEVATION_TOPPING:
-      // Elevations and texts move through their own modules; the rubber band is drawn
+      // Texts move through their own module; the rubber band is drawn
       // by the window manager from its start to the pointer.
       app.lastMouseX = x;
       app.lastMouseY = y;

@@ -16,6 +16,7 @@
 #include "model/mesh_catalog.h"
 #include "model/object_ids.h"
 #include "model/pick_band.h"
+#include "terrain/elevation_tools.h"
 #include "texts/text_tools.h"
 
 using irr::core::vector3df;
@@ -220,7 +221,7 @@ void leftButtonDown(AppState& app, EditorHost& host, int x, int y, bool control)
     } else if (state == STATE_CREATE_TEXT) {
       createTextAndMove(app, pick, now);
     } else if (state == STATE_ELEVATION_CREATE) {
-      // Elevations are made by their own tools once the scene has them.
+      elevationPress(app, pick);
     } else {
       app.interactionState = STATE_PAN;
     }
@@ -234,6 +235,10 @@ void leftButtonDown(AppState& app, EditorHost& host, int x, int y, bool control)
     case STATE_BEND_ARMED: bendConnector(app, pick, now); return;
     case STATE_HOOK_END1:
     case STATE_HOOK_END2: chooseEndHook(app, pick); return;
+    case STATE_ELEVATION_MOVE:
+    case STATE_ELEVATION_RESIZE:
+    case STATE_ELEVATION_HEIGHT:
+    case STATE_ELEVATION_TOP: elevationPress(app, pick); return;
     case STATE_GRAPH_ROTATE:
     case STATE_GRAPH_RESIZE:
       // The armed graph tools act on a graph only; the drag turns or sizes it.
@@ -427,11 +432,11 @@ void leftButtonUp(AppState& app, EditorHost& host, int x, int y) {
       app.interactionState = app.savedInteractionState;
       reselectTool(app);
       return;
-    case STATE_ELEVATION_CREATING: backToMoveTool(app); return;
+    case STATE_ELEVATION_CREATING:
     case STATE_ELEVATION_MOVING:
     case STATE_ELEVATION_RESIZING:
     case STATE_ELEVATION_HEIGHTING:
-    case STATE_ELEVATION_TOPPING: app.interactionState -= 1; return;
+    case STATE_ELEVATION_TOPPING: elevationRelease(app); return;
     case STATE_GRAPH_MOVING:
     case STATE_GRAPH_ROTATING:
     case STATE_GRAPH_RESIZING: app.interactionState -= 1; return;

@@ -126,11 +126,6 @@ bool isHeldState(int state) {
 
 const char* missingToolFeature(int32_t command) {
   switch (command) {
-    case CMD_CREATE_ELEVATION:
-    case CMD_MOVE_ELEVATION:
-    case CMD_RESIZE_ELEVATION:
-    case CMD_HEIGHT_ELEVATION:
-    case CMD_TOP_ELEVATION: return "Creating and editing elevations";
     default: return nullptr;
   }
 }

@@ -45,6 +45,9 @@ enum ChangeKind : int32_t {
   ChangeInterfaceOspf = 139,
   ChangeInterfaceOspfv3 = 140,
   ChangeInterfaceIsis = 141,
+  ChangeElevationAdded = 192,
+  ChangeElevationDeleted = 193,
+  ChangeElevationChanged = 194,
 };
 
 // Every payload starts with the slot it concerns (-1 when it concerns several objects) and the

@@ -2,6 +2,7 @@
 
 #include "history/change_payloads.h"
 #include "history/change_texts.h"
+#include "history/change_terrain.h"
 #include "platform/fixed_text.h"
 
 namespace topo {
@@ -38,6 +39,7 @@ bool applyChange(int32_t kind, ChangePayload& payload, ChangeContext& context, b
   if (!known) ok = applyConnectorKind(kind, payload, context, redo, known);
   if (!known) ok = applyDataKind(kind, payload, context, redo, known);
   if (!known) ok = applyTextKind(kind, payload, context, redo, known);
+  if (!known) ok = applyTerrainKind(kind, payload, context, redo, known);
   return known && ok;
 }
 

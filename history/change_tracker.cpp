@@ -87,7 +87,7 @@ bool ChangeTracker::undo(Diagram& diagram, const MeshCatalog* meshes, DiagramSce
     return false;
   }
   Change& change = *changes[static_cast<size_t>(p - 1)];
-  ChangeContext context{diagram, meshes, scene};
+  ChangeContext context{diagram, meshes, scene, terrainScene};
   context.texts = textScene;
   if (!runChange(change, context, false)) {
     setMessage(change.message);
@@ -103,7 +103,7 @@ bool ChangeTracker::redo(Diagram& diagram, const MeshCatalog* meshes, DiagramSce
     return false;
   }
   Change& change = *changes[static_cast<size_t>(position)];
-  ChangeContext context{diagram, meshes, scene};
+  ChangeContext context{diagram, meshes, scene, terrainScene};
   context.texts = textScene;
   if (!runChange(change, context, true)) {
     setMessage(change.message);

@@ -15,6 +15,7 @@ class DiagramScene;
 class TextScene;
 class MeshCatalog;
 struct GroupPayload;
+class TerrainScene;
 
 constexpr int32_t ChangeLimit = 100;
 constexpr int16_t NoPendingChange = -1;
@@ -25,6 +26,7 @@ struct ChangeContext {
   Diagram& diagram;
   const MeshCatalog* meshes = nullptr;
   DiagramScene* scene = nullptr;
+  TerrainScene* terrain = nullptr;  // the floor and elevation nodes (null: records only)
   TextScene* texts = nullptr;  // the text boxes' nodes (null: records only)
 };
 
@@ -37,6 +39,8 @@ struct ChangeTracker {
   char message[ChangeMessageSize] = {};
   // Where undo and redo of text-element changes show the boxes again (null: records only).
   TextScene* textScene = nullptr;
+  // Where undo and redo of floor and elevation changes rebuild their nodes (null: records only).
+  TerrainScene* terrainScene = nullptr;
 
   // Adds a change whose payload is already filled: frees the oldest change while the history is
   // full, then the redo tail, then appends. A moved-objects change in which nothing moved is

@@ -185,6 +185,18 @@ bool checkDiagramInvariants(const Diagram& d, std::string* why) {
   for (const auto& e : d.clipboardElements)
     for (const Binding& b : e->bindings)
       if (b.element && !clip.count(b.element)) return breach.fail("a clipboard binding leaves the clipboard");
+
+  // Floor settings: the lists they pick from; elevations carry their slot's identifier.
+  const FloorSettings& f = d.floor;
+  if (!std::isfinite(f.sx) || !std::isfinite(f.sy) || !std::isfinite(f.tx) || !std::isfinite(f.ty) ||
+      !std::isfinite(f.height))
+    return breach.fail("a floor setting is not a number");
+  if (f.nlevels < 1 || f.nlevels > 4 || f.shape < 0 || f.shape > 1 || f.texture < 0 || f.texture > 4)
+    return breach.fail("floor levels, shape or texture out of range");
+  if (d.elevations.size() > static_cast<size_t>(MaxSlots)) return breach.fail("elevation array larger than 65536");
+  for (size_t s = 0; s < d.elevations.size(); ++s)
+    if (d.elevations[s] && d.elevations[s]->nodeId != static_cast<int32_t>(ElevationIdBase + s))
+      return breach.fail("elevation " + std::to_string(s) + " does not carry its slot's identifier");
   // Text boxes carry their slot's identifier and fit the identifiers' 16 slot bits.
   if (d.textElements.size() > static_cast<size_t>(MaxSlots)) return breach.fail("text array larger than 65536");
   for (size_t s = 0; s < d.textElements.size(); ++s)

@@ -17,6 +17,8 @@ struct Diagram;
 // - hookCount is 0 to 64; scales are above 0; groups are 0 to 4 and an object is editable
 //   exactly when its group is the active group;
 // - free slots hold no cross-references; clipboard connectors join clipboard elements.
+// - floor settings are numbers, with levels 1-4, shape 0-1 and texture 0-4; every elevation
+//   carries its slot's identifier (0x06000000 + slot).
 bool checkDiagramInvariants(const Diagram& d, std::string* why);
 
 }  // namespace topo

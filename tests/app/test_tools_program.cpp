@@ -82,7 +82,7 @@ TEST_F(ToolsProgram, ToolsWithoutTheirFeatureSaySoAndTheMoveToolStays) {
   const struct {
     const char* what;
     int group;
-  } tools[] = {{"Create Text", 2}, {"Create Elevation", 16}, {"Top Elevation", 20}};
+  } tools[] = {{"Create Text", 2}};
   for (const auto& t : tools) {
     SCOPED_TRACE(t.what);
     clickAt(p, toolbarX(t.group), kToolbarY);
