@@ -11,6 +11,7 @@ PKGS=(
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils libxml2-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
   libglib2.0-bin man-db bsdextrautils
+  chromium
 )
 missing=()
 for p in "${PKGS[@]}"; do
