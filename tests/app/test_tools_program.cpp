@@ -1,7 +1,6 @@
 // Diagram-mode tools in the real program under the test's X server, driven as a user would: the
 // line that follows the pointer while a connector is drawn must look like the connector the
-// release makes, and the toolbar's tools whose feature is missing must say so and leave the
-// current tool armed.
+// release makes, and "Create Text" arms its tool.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,8 +17,6 @@ namespace {
 constexpr int kToolbarY = 33;
 int toolbarX(int group) { return 24 * group + 17; }
 constexpr int kKeyF5 = 0x74;  // the arrow connector
-// The message window's OK.
-constexpr int kMessageOkX = 200 + 300, kMessageOkY = 140 + 15 + 75;
 
 class ToolsProgram : public ::testing::Test {
  protected:
@@ -77,24 +74,18 @@ TEST_F(ToolsProgram, TheConnectorBeingDrawnLooksLikeTheConnectorItBecomes) {
                                << folder_ << "/drawing.png with done.png";
 }
 
-TEST_F(ToolsProgram, ToolsWithoutTheirFeatureSaySoAndTheMoveToolStays) {
+TEST_F(ToolsProgram, CreateTextArmsItsToolAndTheMoveToolPans) {
   ASSERT_TRUE(startNetworkDiagram(p, 880, 560));
-  const struct {
-    const char* what;
-    int group;
-  } tools[] = {{"Create Text", 2}};
-  for (const auto& t : tools) {
-    SCOPED_TRACE(t.what);
-    clickAt(p, toolbarX(t.group), kToolbarY);
-    ASSERT_TRUE(p.waitState("modal", 8)) << "a message says the feature is missing";
-    nextFrame(p);
-    shot(std::string("missing-") + std::to_string(t.group));
-    clickAt(p, kMessageOkX, kMessageOkY);
-    ASSERT_TRUE(p.waitState("modal", 0));
-    EXPECT_EQ(p.state("interaction"), 0) << "the move tool stays";
-    nextFrame(p);
-    shot(std::string("after-") + std::to_string(t.group));
-  }
+  // Every tool of the toolbar has its feature: "Create Text" arms its tool without a message.
+  clickAt(p, toolbarX(2), kToolbarY);
+  ASSERT_TRUE(p.waitState("interaction", 56));
+  EXPECT_EQ(p.state("modal"), 0);
+  nextFrame(p);
+  shot("create-text-armed");
+  pressKey(p, 0x1B, 27);  // Escape: back to the move tool
+  nextFrame(p);
+  if (p.state("interaction") != 0) clickAt(p, toolbarX(0), kToolbarY);
+  ASSERT_TRUE(p.waitState("interaction", 0));
   // The move tool answers: a drag over the empty floor pans the view and changes no record.
   const std::string before = records(p);
   dragTo(p, 500, 400, 560, 380);
