@@ -56,7 +56,10 @@ void startMove(AppState& app, int64_t grabbed, uint64_t now) {
 // comes after the record of the new box).
 void createTextAndMove(AppState& app, const ScenePick& pick, uint64_t now) {
   if (!pick.hitSomething()) return;
-  if (const uint32_t code = createTextAt(app, pick.point)) startMove(app, code, now);
+  if (const uint32_t code = createTextAt(app, pick.point)) {
+    startMove(app, code, now);
+    reselectTool(app);  // the toolbar shows the move tool while the new box follows the pointer
+  }
 }
 
 // The bend-point index to insert for a hit on segment `segment`: segment i joins chain points i
