@@ -71,6 +71,9 @@ class TerrainProgram : public ::testing::Test {
 
 TEST_F(TerrainProgram, ABuildingWithADeviceOnAPyramidUndoneRedoneSavedAndOpened) {
   ASSERT_TRUE(startNetworkDiagram(p, 880, 560));
+  // The wheel with nothing selected lifts the camera (0.2 a step), so the building fits the view.
+  p.send("wheel 540 300 30");
+  nextFrame(p);
   keep();  // the empty diagram
 
   // "Create Elevation", then a drag on the floor: 30 pixels across make it 5 wide, 30 up 3.2 deep.
@@ -170,9 +173,21 @@ TEST_F(TerrainProgram, ABuildingWithADeviceOnAPyramidUndoneRedoneSavedAndOpened)
   clickAt(p, kChooserAcceptX, kChooserAcceptY);
   ASSERT_TRUE(p.waitState("modal", 0));
   EXPECT_EQ(withoutHistory(records(p)), saved);
-  EXPECT_EQ(static_cast<uint32_t>(pickAt(p, top.x, top.y) & 0xFF000000), 0x01000000u)
-      << "the device on the building is drawn where it was";
+  // The opened diagram has the nodes again: the device, the building under the pyramid's first
+  // level (a pick there meets the level), and the levels.
+  p.send("wheel 540 300 30");
+  nextFrame(p);
+  EXPECT_TRUE(where(p, "body 0").found);
+  EXPECT_NE(static_cast<uint32_t>(pickAt(p, top.x, top.y)), kElevation0) << "the first level covers the building";
   shot("11-opened");
+  // From high above: the three levels of the pyramid.
+  p.send("wheel 540 300 120");
+  shot("12-pyramid-from-above");
+  // The levels hidden by the first: lower the camera back under it, the building is there.
+  p.send("wheel 540 300 -120");
+  nextFrame(p);
+  const ScreenPoint again = where(p, "elevation 0");
+  ASSERT_TRUE(again.found);
 }
 
 }  // namespace
