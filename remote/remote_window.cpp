@@ -89,25 +89,32 @@ std::string cells(const char* const* labels, int count) {
   return out;
 }
 
-// A label and an edit box in the form's column; moves y down a row.
+// The form's fields sit in a column right of the two lists.
+constexpr int kFieldLabel = 245, kFieldBox = 335, kFieldRight = kRemoteWindowWidth - 15;
+
+// A label and an edit box in the fields' column; moves y down a row.
 bool row(Window& w, int& y, const char* label, uint16_t id, const std::string& text, uint8_t validation = VALIDATE_ANY,
          int32_t lo = 0, int32_t hi = 0) {
-  const bool ok = addLabel(w, kLabelId, R(15, y, 110, y + 15), label) &&
-                  addEditBox(w, id, R(115, y - 2, 385, y + 15), text.c_str(), validation, lo, hi);
+  const bool ok = addLabel(w, kLabelId, R(kFieldLabel, y, kFieldBox - 5, y + 15), label) &&
+                  addEditBox(w, id, R(kFieldBox, y - 2, kFieldRight, y + 15), text.c_str(), validation, lo, hi);
   y += 22;
   return ok;
 }
 
 bool addNewGroup(Window& w, const Element& e, int g, const Form& f, int& bottom) {
+  // The group box goes first so that it is drawn below its contents; its height is known at
+  // the end.
+  if (!addGroupBox(w, kLabelId, R(5, g, kRemoteWindowWidth - 5, g + 1), "New Remote Access")) return false;
+  Widget& group = *w.widgets.back();
   const std::string protocols = cells(kRemoteProtocolLabels, 7);
   const std::string types = cells(kRemoteAddressTypeLabels, 7);
-  const int listTop = g + 32, listBottom = listTop + 7 * 15;
-  bool ok = addLabel(w, kLabelId, R(15, g + 15, 130, g + 30), "Protocol:") &&
-            addOptionList(w, RA_PROTOCOL, R(15, listTop, 130, listBottom), 7, f.protocol, protocols.data());
+  const int listTop = g + 35, listBottom = listTop + 7 * 15;
+  bool ok = addLabel(w, kLabelId, R(15, g + 18, 110, g + 33), "Protocol:") &&
+            addOptionList(w, RA_PROTOCOL, R(15, listTop, 110, listBottom), 7, f.protocol, protocols.data());
   if (ok && f.protocol != RemoteCustom)
-    ok = addLabel(w, kLabelId, R(145, g + 15, 290, g + 30), "Address Type:") &&
-         addOptionList(w, RA_ADDRESS_TYPE, R(145, listTop, 290, listBottom), 7, f.addressType, types.data());
-  int y = listBottom + 10;
+    ok = addLabel(w, kLabelId, R(120, g + 18, 235, g + 33), "Address Type:") &&
+         addOptionList(w, RA_ADDRESS_TYPE, R(120, listTop, 235, listBottom), 7, f.addressType, types.data());
+  int y = g + 20;
   ok = ok && row(w, y, "Name", RA_NAME, f.name);
   if (!ok) return false;
   if (f.protocol == RemoteCustom) {
@@ -116,15 +123,15 @@ bool addNewGroup(Window& w, const Element& e, int g, const Form& f, int& bottom)
     switch (f.addressType) {
       case AddressDataField:
         if (e.dataValues.empty()) {
-          ok = addLabel(w, kLabelId, R(15, y, 385, y + 15), "No DATA");
+          ok = addLabel(w, kLabelId, R(kFieldLabel, y, kFieldRight, y + 15), "No DATA");
           y += 22;
         } else {
           std::vector<ListRow> rows;
           for (const DataDefinition& d : e.dataValues.fields)
             rows.push_back({kNoRowIcon, d.label + " (" + std::to_string(d.dataId) + ")"});
           const int shown = static_cast<int>(std::min<size_t>(rows.size(), 4));
-          ok = addLabel(w, kLabelId, R(15, y, 110, y + 15), "Data Field") &&
-               addListBox(w, RA_DATA_FIELD, R(115, y, 385, y + shown * 15), rows,
+          ok = addLabel(w, kLabelId, R(kFieldLabel, y, kFieldBox - 5, y + 15), "Data Field") &&
+               addListBox(w, RA_DATA_FIELD, R(kFieldBox, y, kFieldRight, y + shown * 15), rows,
                           f.dataRow < static_cast<int>(rows.size()) ? f.dataRow : -1);
           y += shown * 15 + 7;
         }
@@ -138,21 +145,23 @@ bool addNewGroup(Window& w, const Element& e, int g, const Form& f, int& bottom)
     if (ok && hasPort(f.protocol)) ok = row(w, y, "Port", RA_PORT, f.port, VALIDATE_INTEGER, 1, 65535);
     if (ok && hasDir(f.protocol)) ok = row(w, y, "Dir", RA_DIR, f.dir);
   }
-  ok = ok && addButton(w, RA_NEW, R(15, y + 3, 115, y + 23), "NEW", "NEW");
-  bottom = y + 33;
-  return ok && addGroupBox(w, kLabelId, R(5, g, 395, bottom - 5), "New Remote Access");
+  y = std::max(y, listBottom) + 8;
+  ok = ok && addButton(w, RA_NEW, R(kFieldBox, y, kFieldBox + 100, y + 20), "NEW", "NEW");
+  bottom = y + 30;
+  group.bottom = bottom - 5;
+  return ok;
 }
 
 // The window's widgets for the element's list; also sets the window's height.
 bool fillWindow(Window& w, const Element& e, bool editMode, const Form& f) {
   const int count = static_cast<int>(e.remoteAccess.size());
-  if (!addCheckBox(w, RA_EDIT_MODE, R(280, 2, 395, 14), editMode ? 1 : 0, "Edit Window")) return false;
+  if (!addCheckBox(w, RA_EDIT_MODE, R(kRemoteWindowWidth - 120, 2, kRemoteWindowWidth - 5, 14), editMode ? 1 : 0, "Edit Window")) return false;
   for (int i = 0; i < count; ++i) {
     const int y = kRemoteFirstRowTop + kRemoteRowStep * i;
     const std::string& name = e.remoteAccess.entries[static_cast<size_t>(i)].name;
-    if (!addButton(w, entryWidget(i, RA_ENTRY_RUN), R(45, y, 300, y + 20), "RUN", name.c_str())) return false;
+    if (!addButton(w, entryWidget(i, RA_ENTRY_RUN), R(45, y, kRemoteWindowWidth - 115, y + 20), "RUN", name.c_str())) return false;
     if (!editMode) continue;
-    if (!addButton(w, entryWidget(i, RA_ENTRY_DELETE), R(310, y, 355, y + 20), "DEL", "DEL")) return false;
+    if (!addButton(w, entryWidget(i, RA_ENTRY_DELETE), R(kRemoteWindowWidth - 105, y, kRemoteWindowWidth - 60, y + 20), "DEL", "DEL")) return false;
     if (i > 0 && !addButton(w, entryWidget(i, RA_ENTRY_UP), R(5, y, 20, y + 20), "UP", "^")) return false;
     if (i + 1 < count && !addButton(w, entryWidget(i, RA_ENTRY_DOWN), R(24, y, 39, y + 20), "DOWN", "v"))
       return false;

@@ -23,7 +23,7 @@ enum RemoteWindowWidget : uint16_t {
 enum RemoteEntryPart { RA_ENTRY_RUN = 0, RA_ENTRY_DELETE = 1, RA_ENTRY_UP = 2, RA_ENTRY_DOWN = 3 };
 
 // Where the window is first shown, and the button rows inside it (content coordinates).
-constexpr int kRemoteWindowLeft = 320, kRemoteWindowTop = 120, kRemoteWindowWidth = 400;
+constexpr int kRemoteWindowLeft = 220, kRemoteWindowTop = 100, kRemoteWindowWidth = 560;
 constexpr int kRemoteFirstRowTop = 20, kRemoteRowStep = 30;
 
 // Opens the window of the element in `slot`, not in edit mode; false, with "Error opening

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -30,7 +31,6 @@ constexpr int kTitleBar = 15;
 constexpr int kUndoX = 233, kToolbarY = 33;
 constexpr int kKeyBack = 0x08, kKeyEnd = 0x23;
 constexpr uint32_t kElement = 0x01000000u;
-constexpr int kLeft = topo::kRemoteWindowLeft, kTop = topo::kRemoteWindowTop + kTitleBar;  // content origin
 const int32_t kWindowId = (0x03 << 24) | 0;
 
 // The installation folder the program runs with: the built data linked in, and the "ssh" client
@@ -58,8 +58,19 @@ class RemoteWindowProgram : public ::testing::Test {
     ::setenv("PATH", (doubles_.bin + ":" + doubles_.savedPath).c_str(), 1);
     return true;
   }
+  // A click at a point of the remote-access window's content, wherever the window manager put it.
   void clickIn(int x, int y) {
-    clickAt(p, kLeft + x, kTop + y);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    const std::string w = window();
+    ASSERT_EQ(std::sscanf(w.c_str() + w.find("rect="), "rect=%d,%d,%d,%d", &left, &top, &right, &bottom), 4) << w;
+    clickAt(p, left + x, top + kTitleBar + y);
+    nextFrame(p);
+  }
+  void typeIn(int x, int y, const std::string& text) {
+    clickIn(x, y);
+    pressKey(p, kKeyEnd, 0);
+    for (int i = 0; i < 20; ++i) pressKey(p, kKeyBack, 0);
+    typeText(p, text);
     nextFrame(p);
   }
   // Clicks an edit box at the screen point, empties it and types.
@@ -139,17 +150,17 @@ TEST_F(RemoteWindowProgram, AddMoveDeleteUndoAndStart) {
   shot("remote_1_opened.png");
 
   // Edit mode, then a new SSH definition to the IPv4 address 127.0.0.1 on port 2222, "mine".
-  clickIn(285, 7);
+  constexpr int kWidth = topo::kRemoteWindowWidth, kField = kWidth - 125;  // the fields' column
+  clickIn(kWidth - 115, 7);
   const int g = topo::kRemoteFirstRowTop + topo::kRemoteRowStep * n0;
-  clickIn(60, g + 32 + 15 * 0 + 7);   // Protocol: SSH
-  clickIn(200, g + 32 + 15 * 4 + 7);  // Address Type: IPv4
-  const int rows = g + 147;           // the rows Name, IPv4 and Port, then NEW
-  typeAt(kLeft + 250, kTop + rows + 6, "mine");
-  typeAt(kLeft + 250, kTop + rows + 22 + 6, "127.0.0.1");
-  typeAt(kLeft + 250, kTop + rows + 44 + 6, "2222");
+  clickIn(55, g + 35 + 15 * 0 + 7);   // Protocol: SSH
+  clickIn(170, g + 35 + 15 * 4 + 7);  // Address Type: IPv4
+  typeIn(kField, g + 20 + 6, "mine");            // Name
+  typeIn(kField, g + 42 + 6, "127.0.0.1");       // IPv4
+  typeIn(kField, g + 64 + 6, "2222");            // Port
   shot("remote_2_form.png");
   const int h0 = history();
-  clickIn(65, rows + 66 + 13);  // NEW
+  clickIn(kField - 85, g + 148 + 10);  // NEW
   ASSERT_EQ(history(), h0 + 1) << window() << p.ask("message", "@message");
   std::vector<std::string> added = start;
   added.push_back("mine");
@@ -161,7 +172,7 @@ TEST_F(RemoteWindowProgram, AddMoveDeleteUndoAndStart) {
   std::vector<std::string> moved = added;
   std::swap(moved[static_cast<size_t>(n0 - 1)], moved[static_cast<size_t>(n0)]);
   EXPECT_EQ(buttons(), moved);
-  clickIn(332, rowY(0));
+  clickIn(kWidth - 83, rowY(0));  // DEL
   ASSERT_EQ(history(), h0 + 3);
   EXPECT_EQ(buttons(), std::vector<std::string>(moved.begin() + 1, moved.end()));
   shot("remote_3_edited.png");
@@ -175,7 +186,7 @@ TEST_F(RemoteWindowProgram, AddMoveDeleteUndoAndStart) {
   shot("remote_4_undone.png");
 
   // Pressing "mine" starts the client of the installation folder with HOST -P PORT.
-  clickIn(172, rowY(n0 - 1));
+  clickIn(200, rowY(n0 - 1));
   const auto records = waitRecords(doubles_.records, 1);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].program, "ssh");
