@@ -50,7 +50,11 @@ irr::scene::ISceneManager* DiagramNodes::scene() const { return context_.sceneMa
 ISceneNode* DiagramNodes::indexed(uint32_t id) {
   auto it = index_.find(id);
   if (it == index_.end()) return nullptr;
-  if (!it->second->getParent()) {  // taken out of the scene behind our back
+  // Taken out of the scene behind our back (itself, or the cell it stands in)?
+  ISceneNode* top = it->second;
+  while (top->getParent()) top = top->getParent();
+  irr::scene::ISceneManager* smgr = scene();
+  if (!smgr || top != smgr->getRootSceneNode()) {
     it->second->drop();
     index_.erase(it);
     return nullptr;
@@ -70,8 +74,21 @@ void DiagramNodes::removeIndexed(uint32_t id) {
   if (it == index_.end()) return;
   ISceneNode* node = it->second;
   index_.erase(it);
+  if (NodeCell* cell = cellOf(node)) {
+    cell->changed();
+    cell->placed(nullptr);
+  }
   node->remove();
   node->drop();
+}
+
+void DiagramNodes::touched(ISceneNode* node) {
+  NodeCell* cell = cellOf(node);
+  if (!cell) return;
+  if (NodeCell::drawnByCell(node))
+    cell->placed(node);
+  else
+    cell->changed();
 }
 
 ISceneNode* DiagramNodes::childWithId(ISceneNode* parent, uint32_t id) const {
@@ -133,10 +150,10 @@ void placeSegmentNode(ISceneNode* node, const vector3df& a, const vector3df& b, 
   node->setScale(p.scale);
 }
 
-ISceneNode* DiagramNodes::makeHandleNode(uint32_t id, float edge, const vector3df& position) {
+ISceneNode* DiagramNodes::makeHandleNode(uint32_t id, float edge, const vector3df& position, ISceneNode* parent) {
   irr::scene::ISceneManager* smgr = scene();
   if (!smgr) return nullptr;
-  irr::scene::IMeshSceneNode* node = smgr->addCubeSceneNode(edge, nullptr, static_cast<irr::s32>(id), position);
+  irr::scene::IMeshSceneNode* node = smgr->addCubeSceneNode(edge, parent, static_cast<irr::s32>(id), position);
   if (!node) return nullptr;
   if (node->getMaterialCount() > 0) node->getMaterial(0).AmbientColor = irr::video::SColor(0xFF202020);
   // Every handle cube of one edge has the same triangles: the first one's mesh stands for all.
@@ -203,6 +220,7 @@ void DiagramNodes::placeElementChildren(const Element& e, ISceneNode* meshNode) 
   vector3df offset;
   if (ISceneNode* label = childWithId(meshNode, elementPartId(slot, PartNameLabel)))
     if (nameLabelOffset(e, offset)) label->setPosition(offset);
+  touched(meshNode);
 }
 
 void DiagramNodes::setVisibility(const Element& e, ISceneNode* meshNode, bool handles, bool hooks) {
@@ -211,6 +229,7 @@ void DiagramNodes::setVisibility(const Element& e, ISceneNode* meshNode, bool ha
     if (ISceneNode* node = childWithId(meshNode, elementPartId(slot, part))) node->setVisible(handles);
   for (int32_t k = 0; k < e.hookCount && k < MaxHooks; ++k)
     if (ISceneNode* node = childWithId(meshNode, hookMarkerId(slot, k))) node->setVisible(hooks);
+  touched(meshNode);
 }
 
 void DiagramNodes::buildElementNodes(const Diagram& d, int32_t slot) {
@@ -224,10 +243,12 @@ void DiagramNodes::buildElementNodes(const Diagram& d, int32_t slot) {
   // the triangles for all elements of a mesh.
   if (shaped) triangles_.shareSelector(shaped);
   ISceneNode* meshNode = shaped;
+  NodeCell* cell = cells_.cellAt(smgr, e->position);
   // An element whose mesh is missing still gets a node, so its parts, moves and picks of its
   // hooks keep working; it just shows no shape of its own.
-  if (!meshNode) meshNode = smgr->addEmptySceneNode(nullptr, static_cast<irr::s32>(id));
+  if (!meshNode) meshNode = smgr->addEmptySceneNode(cell, static_cast<irr::s32>(id));
   if (!meshNode) return;
+  if (cell && meshNode->getParent() != cell) cell->addChild(meshNode);
   meshNode->setPosition(e->position);
   meshNode->setRotation(e->rotation);
   meshNode->setScale(e->scale);
@@ -259,8 +280,10 @@ void DiagramNodes::buildConnectorNodes(const Diagram& d, int32_t slot) {
   for (size_t i = 0; i + 1 < chain.size(); ++i) {
     const SegmentPlacement p = placeSegment(chain[i], chain[i + 1], c->width);
     const uint32_t id = segmentId(slot, static_cast<int32_t>(i));
-    ISceneNode* node = makeAuxNode(meshIndex, nullptr, id, p.position, p.rotation, p.scale);
+    NodeCell* cell = cells_.cellAt(smgr, p.position);
+    ISceneNode* node = makeAuxNode(meshIndex, cell, id, p.position, p.rotation, p.scale);
     if (!node) continue;
+    touched(node);
     addToIndex(id, node);
     applyNodeColor(node, c->color);
     if (c->selected) setHighlight(id, true);
@@ -268,8 +291,10 @@ void DiagramNodes::buildConnectorNodes(const Diagram& d, int32_t slot) {
   if (c->editable && c->handlesShown) {
     for (int32_t i = 0; i < c->pointCount && i < MaxPoints; ++i) {
       const uint32_t id = bendHandleId(slot, i);
-      ISceneNode* node = makeHandleNode(id, kBendHandleEdge, c->points[i].position);
+      ISceneNode* node =
+          makeHandleNode(id, kBendHandleEdge, c->points[i].position, cells_.cellAt(smgr, c->points[i].position));
       if (!node) continue;
+      touched(node);
       addToIndex(id, node);
       if (c->points[i].selected) setHighlight(id, true);
     }
@@ -305,9 +330,13 @@ void DiagramNodes::placeConnectorNodes(const Diagram& d, int32_t slot) {
     node->setPosition(p.position);
     node->setRotation(p.rotation);
     node->setScale(p.scale);
+    touched(node);
   }
   for (int32_t i = 0; i < c->pointCount && i < MaxPoints; ++i)
-    if (ISceneNode* node = indexed(bendHandleId(slot, i))) node->setPosition(c->points[i].position);
+    if (ISceneNode* node = indexed(bendHandleId(slot, i))) {
+      node->setPosition(c->points[i].position);
+      touched(node);
+    }
   if (ISceneNode* anchor = indexed(connectorAnchorId(slot))) anchor->setPosition(anchorPosition(chain));
 }
 
@@ -319,9 +348,11 @@ void DiagramNodes::buildAllNodes(const Diagram& d) {
 }
 
 void DiagramNodes::removeAllNodes() {
-  // The engine keeps children in a list and searches it for every removal: taking the nodes out
-  // in the list's own order finds each at the front instead of walking past thousands.
+  // The engine keeps children in a list and searches it for every removal: the cells go whole,
+  // and what stands elsewhere (the anchors at the root) is taken out in the list's own order,
+  // which finds each at the front instead of walking past thousands.
   irr::scene::ISceneManager* smgr = scene();
+  cells_.clear();
   if (smgr) {
     std::unordered_set<ISceneNode*> ours;
     for (auto& entry : index_) ours.insert(entry.second);
@@ -344,6 +375,7 @@ void DiagramNodes::showHandles(int32_t slot, bool visible) {
   if (!meshNode) return;
   for (uint32_t part : {PartScaleHandle, PartRotateHandle, PartHeightHandle})
     if (ISceneNode* node = childWithId(meshNode, elementPartId(slot, part))) node->setVisible(visible);
+  touched(meshNode);
 }
 
 void DiagramNodes::setHighlight(uint32_t nodeId, bool on) {
@@ -368,12 +400,14 @@ void DiagramNodes::elementMoved(const Diagram& d, int32_t slot) {
   const Element* e = usedElement(d, slot);
   ISceneNode* node = indexed(elementId(slot));
   if (e && node) node->setPosition(e->position);
+  touched(node);
 }
 
 void DiagramNodes::elementTurned(const Diagram& d, int32_t slot) {
   const Element* e = usedElement(d, slot);
   ISceneNode* node = indexed(elementId(slot));
   if (e && node) node->setRotation(e->rotation);
+  touched(node);
 }
 
 void DiagramNodes::elementScaled(const Diagram& d, int32_t slot) {
@@ -397,6 +431,7 @@ void DiagramNodes::elementLabelChanged(const Diagram& d, int32_t slot) {
   if (!e || !meshNode) return;
   if (ISceneNode* label = childWithId(meshNode, elementPartId(slot, PartNameLabel))) label->remove();
   makeNameLabel(*e, meshNode);
+  touched(meshNode);
 }
 
 void DiagramNodes::elementTextChanged(const Diagram& d, int32_t slot) { elementPlaced(d, slot); }
@@ -409,6 +444,7 @@ void DiagramNodes::elementEditableChanged(const Diagram& d, int32_t slot) {
   if (e->hooksShown)
     for (int32_t k = 0; k < e->hookCount && k < MaxHooks; ++k)
       if (ISceneNode* node = childWithId(meshNode, hookMarkerId(slot, k))) node->setVisible(e->editable != 0);
+  touched(meshNode);
 }
 
 void DiagramNodes::elementHooksShown(const Diagram& d, int32_t slot) {
@@ -417,6 +453,7 @@ void DiagramNodes::elementHooksShown(const Diagram& d, int32_t slot) {
   if (!e || !meshNode) return;
   for (int32_t k = 0; k < e->hookCount && k < MaxHooks; ++k)
     if (ISceneNode* node = childWithId(meshNode, hookMarkerId(slot, k))) node->setVisible(e->hooksShown != 0);
+  touched(meshNode);
 }
 
 void DiagramNodes::connectorBuilt(const Diagram& d, int32_t slot) {

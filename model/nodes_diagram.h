@@ -6,6 +6,7 @@
 
 #include "model/diagram.h"
 #include "model/diagram_scene.h"
+#include "model/nodes_cells.h"
 #include "model/nodes_meshes.h"
 #include "model/nodes_selector.h"
 
@@ -89,7 +90,10 @@ class DiagramNodes : public DiagramScene {
                                           const irr::core::vector3df& position,
                                           const irr::core::vector3df& rotation,
                                           const irr::core::vector3df& scale, bool pickable = true);
-  irr::scene::ISceneNode* makeHandleNode(uint32_t id, float edge, const irr::core::vector3df& position);
+  irr::scene::ISceneNode* makeHandleNode(uint32_t id, float edge, const irr::core::vector3df& position,
+                                         irr::scene::ISceneNode* parent);
+  // Tells the cell of a node that the node changed (see NodeCell).
+  static void touched(irr::scene::ISceneNode* node);
   void makeNameLabel(const Element& e, irr::scene::ISceneNode* meshNode);
   void placeElementChildren(const Element& e, irr::scene::ISceneNode* meshNode);
   // Re-places and re-dresses a connector's nodes when they are the ones a build would make;
@@ -100,6 +104,8 @@ class DiagramNodes : public DiagramScene {
   GraphicsContext& context_;
   const NodeMeshSource& meshes_;
   std::unordered_map<uint32_t, irr::scene::ISceneNode*> index_;
+  // Element nodes, segments and bend-point handles stand in cells by floor square.
+  NodeCells cells_;
   // One copy of each mesh's triangles for the selectors of all nodes showing it.
   SharedTriangleCache triangles_;
   irr::scene::IMesh* handleMesh_ = nullptr;  // held by triangles_ once a selector was made

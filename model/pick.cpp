@@ -1,6 +1,7 @@
 #include "model/pick.h"
 
 #include "model/graphics_context.h"
+#include "model/nodes_cells.h"
 #include "model/object_ids.h"
 
 namespace topo {
@@ -35,7 +36,7 @@ PickHit pickFiltered(GraphicsContext& context, const Diagram& d, const irr::core
   const irr::core::line3df ray = collisions->getRayFromScreenCoordinates(screen, camera);
   irr::core::vector3df point;
   irr::core::triangle3df triangle;
-  irr::scene::ISceneNode* node = collisions->getSceneNodeAndCollisionPointFromRay(ray, point, triangle);
+  irr::scene::ISceneNode* node = pickSceneNode(smgr, ray, point, triangle);
   if (!node) return hit;
   hit.rawId = node->getID();
   hit.point = point;

@@ -5,6 +5,8 @@
 //   bench_nodes            NULL driver
 //   bench_nodes --opengl   an OpenGL window (run it under Xvfb)
 //   bench_nodes --save F   also writes the diagram to the file F, to time the same in the program
+//   bench_nodes --large    10,000 elements and 10,000 connectors instead (the band by rays left out)
+//   bench_nodes --frames   the frame loop only, for profiling
 #include <irrlicht.h>
 
 #include <algorithm>
@@ -75,7 +77,7 @@ std::vector<int32_t> bandByRays(GraphicsContext& ctx, const Diagram& d, const ir
 // A rubber band over the whole view and over a part of it, timed, with the plain way's time for
 // the same points (estimated from every 16th row for the whole view) and whether both found the
 // same objects in the same order.
-void rubberBand(GraphicsContext& ctx, const Diagram& d) {
+void rubberBand(GraphicsContext& ctx, const Diagram& d, bool byRays) {
   const irr::core::dimension2du screen = ctx.driver->getScreenSize();
   const irr::core::recti whole(0, 0, int(screen.Width) - 1, int(screen.Height) - 1);
   const irr::core::recti part(300, 250, 499, 399);
@@ -105,6 +107,7 @@ void rubberBand(GraphicsContext& ctx, const Diagram& d) {
   }
   std::printf("the same band as the selection takes it (its first 100 objects): %.1f ms CPU (least of %d), "
               "%d own-triangle tests\n", selectedMs, runs, selected.ownTests);
+  if (!byRays) return;
   const int rowStep = 16;
   std::clock_t c0 = std::clock();
   bandByRays(ctx, d, whole, rowStep);
@@ -124,16 +127,25 @@ void rubberBand(GraphicsContext& ctx, const Diagram& d) {
 
 }  // namespace
 
-int run(irr::IrrlichtDevice* device, bool opengl, const char* savePath);
+struct Options {
+  bool opengl = false;
+  const char* savePath = nullptr;
+  bool large = false;
+  bool framesOnly = false;
+};
+
+int run(irr::IrrlichtDevice* device, const Options& options);
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  bool opengl = false;
-  const char* savePath = nullptr;
+  Options options;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--opengl") == 0) opengl = true;
-    if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc) savePath = argv[++i];
+    if (std::strcmp(argv[i], "--opengl") == 0) options.opengl = true;
+    if (std::strcmp(argv[i], "--large") == 0) options.large = true;
+    if (std::strcmp(argv[i], "--frames") == 0) options.framesOnly = true;
+    if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc) options.savePath = argv[++i];
   }
+  const bool opengl = options.opengl;
   irr::SIrrlichtCreationParameters params;
   params.DriverType = opengl ? irr::video::EDT_OPENGL : irr::video::EDT_NULL;
   params.WindowSize = irr::core::dimension2du(1024, 768);
@@ -145,12 +157,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The mesh groups give their textures back to the driver: the device goes last.
-  const int status = run(device, opengl, savePath);
+  const int status = run(device, options);
   device->drop();
   return status;
 }
 
-int run(irr::IrrlichtDevice* device, bool opengl, const char* savePath) {
+int run(irr::IrrlichtDevice* device, const Options& options) {
+  const bool opengl = options.opengl;
+  const char* savePath = options.savePath;
   GraphicsContext ctx;
   ctx.device = device;
   ctx.driver = device->getVideoDriver();
@@ -181,18 +195,19 @@ int run(irr::IrrlichtDevice* device, bool opengl, const char* savePath) {
   Diagram d;
   buildTerrain(ctx, d.floor);
 
-  // 2,000 elements on a 50 x 40 grid; 3,000 connectors to the right and front neighbours (and a
-  // few diagonals), each with two bend points.
-  const int columns = 50, rows = 40;
+  // 2,000 elements on a 50 x 40 grid; 3,000 connectors to the right and front neighbours, each
+  // with two bend points. Large: 9,950 elements on a 199 x 50 grid and 10,000 connectors.
+  const int columns = options.large ? 199 : 50, rows = options.large ? 50 : 40;
+  const int connectorTarget = options.large ? 10000 : 3000;
   for (int i = 0; i < columns * rows; ++i)
     addElement(d, vector3df(float(i % columns) * 1.0f - 25.0f, 0, float(i / columns) * 1.0f - 20.0f), vector3df(),
                vector3df(-1, -1, -1), Rgb{120, 140, 200}, meshRefOf(group, meshWithHooks), &library);
   int connectors = 0;
-  for (int i = 0; i < columns * rows && connectors < 3000; ++i) {
+  for (int i = 0; i < columns * rows && connectors < connectorTarget; ++i) {
     const int right = (i % columns) + 1 < columns ? i + 1 : -1;
     const int front = i + columns < columns * rows ? i + columns : -1;
     for (int other : {right, front}) {
-      if (other < 0 || connectors >= 3000) continue;
+      if (other < 0 || connectors >= connectorTarget) continue;
       const int c = addConnector(d, i, -1, other, -1, connectors % 4, Rgb{0, 0, 0}, 0.05f, vector3df(), vector3df());
       const vector3df a = d.elementSlots[size_t(i)]->position, b = d.elementSlots[size_t(other)]->position;
       insertPoint(d, c, 0, a + (b - a) * 0.33f + vector3df(0, 0.5f, 0));
@@ -229,10 +244,20 @@ int run(irr::IrrlichtDevice* device, bool opengl, const char* savePath) {
   std::printf("diagram: %d elements, %d connectors with 2 bend points, %u top-level scene nodes\n",
               columns * rows + 50, connectors, ctx.sceneManager->getRootSceneNode()->getChildren().size());
   std::printf("build all nodes: %.1f ms wall, %.1f ms CPU\n", buildMs, cpuMs(c0, c1));
+  {
+    int below = 0, visibleBelow = 0;
+    for (int slot = 0; slot < d.elementSlotCount(); ++slot)
+      if (irr::scene::ISceneNode* n = nodes.findNode(elementId(slot)))
+        for (irr::scene::ISceneNode* child : n->getChildren()) {
+          ++below;
+          visibleBelow += child->isVisible() ? 1 : 0;
+        }
+    std::printf("nodes below the element nodes: %d (%d shown)\n", below, visibleBelow);
+  }
   std::printf("memory of the nodes: %.1f MiB (RSS %.1f -> %.1f MiB)\n", (rssAfter - rssBefore) / 1024.0,
               rssBefore / 1024.0, rssAfter / 1024.0);
 
-  const int frames = opengl ? 10 : 20;
+  const int frames = options.framesOnly ? 200 : opengl ? 10 : 20;
   device->run();
   c0 = std::clock();
   t = Clock::now();
@@ -242,8 +267,30 @@ int run(irr::IrrlichtDevice* device, bool opengl, const char* savePath) {
     ctx.driver->endScene();
   }
   c1 = std::clock();
-  std::printf("one frame: %.2f ms CPU, %.2f ms wall (mean of %d)\n", cpuMs(c0, c1) / frames, msSince(t) / frames,
-              frames);
+  std::printf("one frame: %.2f ms CPU, %.2f ms wall (mean of %d, the camera still)\n", cpuMs(c0, c1) / frames,
+              msSince(t) / frames, frames);
+  // The same while the camera circles the centre a degree a frame, as when the user turns the view.
+  {
+    const vector3df start = ctx.camera->getPosition();
+    c0 = std::clock();
+    t = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+      vector3df p = start;
+      p.rotateXZBy(double(i + 1));
+      ctx.camera->setPosition(p);
+      ctx.driver->beginScene(true, true, irr::video::SColor(255, 200, 200, 200));
+      ctx.sceneManager->drawAll();
+      ctx.driver->endScene();
+    }
+    c1 = std::clock();
+    std::printf("one frame while orbiting: %.2f ms CPU, %.2f ms wall (mean of %d)\n", cpuMs(c0, c1) / frames,
+                msSince(t) / frames, frames);
+    ctx.camera->setPosition(start);
+    ctx.driver->beginScene(true, true, irr::video::SColor(255, 200, 200, 200));
+    ctx.sceneManager->drawAll();
+    ctx.driver->endScene();
+  }
+  if (options.framesOnly) return 0;
 
   const int picks = 20;
   int hits = 0;
@@ -254,7 +301,7 @@ int run(irr::IrrlichtDevice* device, bool opengl, const char* savePath) {
   }
   std::printf("one pick: %.2f ms (mean of %d, %d on objects)\n", msSince(t) / picks, picks, hits);
 
-  rubberBand(ctx, d);
+  rubberBand(ctx, d, !options.large);
 
   const int moves = 20;
   t = Clock::now();

@@ -49,7 +49,9 @@ TEST_F(NodesTest, ElementNodesCarryTheirIdentifiersParentsAndPlaces) {
   ISceneNode* mesh = byId(elementId(e));
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh, nodes->findNode(elementId(e)));
-  EXPECT_EQ(mesh->getParent(), context.sceneManager->getRootSceneNode());
+  // Element nodes stand in the cell of their floor square, at the root of the scene.
+  ASSERT_NE(cellOf(mesh), nullptr);
+  EXPECT_EQ(cellOf(mesh)->getParent(), context.sceneManager->getRootSceneNode());
   expectNear(mesh->getPosition(), V(1, 2, 3));
   expectNear(mesh->getRotation(), V(0, 30, 0));
   expectNear(mesh->getScale(), V(2, 1, 4));
@@ -218,7 +220,8 @@ TEST_F(NodesTest, ConnectorHasASegmentPerLinkOfItsChainAndAHandlePerPoint) {
     expectNear(seg->getRotation(), p.rotation);
     expectNear(seg->getScale(), p.scale);
     EXPECT_EQ(seg->getMaterial(0).DiffuseColor, irr::video::SColor(255, 1, 2, 3));
-    EXPECT_EQ(seg->getParent(), context.sceneManager->getRootSceneNode());
+    ASSERT_NE(cellOf(seg), nullptr);
+    EXPECT_EQ(cellOf(seg)->getParent(), context.sceneManager->getRootSceneNode());
   }
   EXPECT_EQ(byId(segmentId(ch.c, 4)), nullptr);
   for (int32_t i = 0; i < 3; ++i) {
@@ -403,9 +406,9 @@ TEST_F(NodesTest, BuildAllAndRemoveAllCoverEveryObject) {
   EXPECT_NE(byId(segmentId(free, 0)), nullptr);
   EXPECT_EQ(byId(segmentId(free, 1)), nullptr);
   EXPECT_NE(byId(bendHandleId(free, 1)), nullptr);
-  const size_t before = context.sceneManager->getRootSceneNode()->getChildren().size();
-  EXPECT_GE(before, 2u + 4u + 3u + 1u + 2u);
+  EXPECT_GT(context.sceneManager->getRootSceneNode()->getChildren().size(), 0u);
   nodes->removeAllNodes();
+  // The cells go with their nodes.
   EXPECT_EQ(context.sceneManager->getRootSceneNode()->getChildren().size(), 0u);
   // Nodes someone else cleared away are noticed, not used.
   nodes->buildAllNodes(d);
