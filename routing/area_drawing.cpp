@@ -17,7 +17,10 @@ using irr::video::SColor;
 
 namespace {
 
-constexpr float kLabelScale = 0.4f;
+// Labels are text nodes with cells of 0.1 by 0.2 units; at a scale of 0.4 a glyph would be 4 cm
+// wide and no label could be read from where the areas are seen. A scale of 2.5 makes a glyph
+// 0.25 by 0.5 units, a little smaller than a router.
+constexpr float kLabelScale = 2.5f;
 
 // One mesh node of triangles with a flat normal each.
 ISceneNode* addTriangles(GraphicsContext& g, const std::vector<AreaTriangle>& triangles, SColor colour,
@@ -59,7 +62,9 @@ bool drawSet(GraphicsContext& g, const RoutingAreaSet& set, int style) {
   for (const RoutingArea& area : set.areas) {
     const std::vector<vector3df> points = areaPoints(area);
     AreaShape shape;
-    if (!areaShape(points, area.members.size(), false, style, areaFloorHeight(points, area.id), shape)) return false;
+    if (!areaShape(points, area.members.size(), false, style, areaFloorHeight(points, area.id), shape,
+                   areaDepthStep(area.id)))
+      return false;
     if (shape.kind == AreaShape::None) continue;
     if (!addTriangles(g, shape.triangles, rgb(area.color), routingNodeId(p, RoutingPartSurface, area.id), false, SColor()))
       return false;
@@ -68,7 +73,8 @@ bool drawSet(GraphicsContext& g, const RoutingAreaSet& set, int style) {
   }
   for (const BgpGroup& group : set.groups) {
     AreaShape shape;
-    if (!areaShape(group.members, group.members.size(), true, style, areaFloorHeight(group.members, group.id), shape))
+    if (!areaShape(group.members, group.members.size(), true, style, areaFloorHeight(group.members, group.id), shape,
+                   areaDepthStep(group.id)))
       return false;
     if (shape.kind == AreaShape::None) continue;
     if (!addTriangles(g, shape.triangles, rgb(group.color), routingNodeId(p, RoutingPartSurface, group.id), false, SColor()))

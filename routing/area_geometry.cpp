@@ -82,21 +82,25 @@ std::vector<vector3df> areaPoints(const RoutingArea& area) {
   return points;
 }
 
+float areaDepthStep(uint32_t id) { return static_cast<float>(id % 4) * 0.0025f; }
+
 float areaFloorHeight(const std::vector<vector3df>& points, uint32_t id) {
   float y = points.empty() ? 0.035f : points[0].Y;
   for (const vector3df& p : points) y = std::min(y, p.Y);
   y = std::max(y, 0.035f);
-  return y - static_cast<float>(id % 4) * 0.0025f;
+  return y - areaDepthStep(id);
 }
 
-bool squareShape(const std::vector<vector3df>& points, float floor, AreaShape& out) {
+bool squareShape(const std::vector<vector3df>& points, float floor, AreaShape& out, float lowered) {
   out = AreaShape();
   if (points.empty()) return true;
   irr::core::aabbox3df box(points[0]);
   for (const vector3df& p : points) box.addInternalPoint(p);
   const float x0 = box.MinEdge.X - 0.1f, x1 = box.MaxEdge.X + 0.1f;
   const float z0 = box.MinEdge.Z - 0.1f, z1 = box.MaxEdge.Z + 0.1f;
-  const float top = std::max(box.MaxEdge.Y + 0.1f, floor);
+  // The top steps down as the floor did, so that two boxes over the same members do not fight in
+  // depth at their tops either.
+  const float top = std::max(box.MaxEdge.Y + 0.1f - lowered, floor);
   vector3df corner[8];
   for (int i = 0; i < 8; ++i)
     corner[i] = vector3df((i & 1) ? x1 : x0, (i & 4) ? top : floor, (i & 2) ? z1 : z0);
@@ -256,7 +260,7 @@ std::vector<vector2df> circleRim(const std::vector<vector3df>& points, vector2df
 }
 
 bool areaShape(const std::vector<vector3df>& points, size_t count, bool bgp, int style, float floor,
-               AreaShape& out) {
+               AreaShape& out, float lowered) {
   out = AreaShape();
   if (points.empty()) return true;
   const size_t needed = bgp ? 4 : 2;
@@ -289,7 +293,7 @@ bool areaShape(const std::vector<vector3df>& points, size_t count, bool bgp, int
     out.labelPosition = vector3df(centre.X, floor + 0.5f, centre.Y);
     return true;
   }
-  return squareShape(points, floor, out);
+  return squareShape(points, floor, out, lowered);
 }
 
 bool linkBar(const vector3df& from, const vector3df& to, bool headAtFrom, std::vector<AreaTriangle>& out) {

@@ -29,11 +29,13 @@ struct AreaShape {
 // The member points of an area: both ends of every segment.
 std::vector<irr::core::vector3df> areaPoints(const RoutingArea& area);
 
-// The lowest member y, not below 0.035, lowered by (id mod 4) x 0.0025.
+// The lowest member y, not below 0.035, lowered by the area's depth step (id mod 4) x 0.0025.
+float areaDepthStep(uint32_t id);
 float areaFloorHeight(const std::vector<irr::core::vector3df>& points, uint32_t id);
 
-// Style 0: the members' box widened by 0.1 in x and z, its top raised by 0.1, from the floor up.
-bool squareShape(const std::vector<irr::core::vector3df>& points, float floor, AreaShape& out);
+// Style 0: the members' box widened by 0.1 in x and z, its top raised by 0.1, from the floor up;
+// the top is `lowered` as the floor was.
+bool squareShape(const std::vector<irr::core::vector3df>& points, float floor, AreaShape& out, float lowered = 0.0f);
 // Style 1: the convex hull by monotone chains, its upper chain moved 0.1 in +z, its lower chain
 // 0.1 in -z; the polygon (x, z) in order. Empty when the points have no two distinct places.
 std::vector<irr::core::vector2df> surroundingPolygon(const std::vector<irr::core::vector3df>& points);
@@ -62,7 +64,7 @@ std::vector<irr::core::vector2df> circleRim(const std::vector<irr::core::vector3
 // ellipse was asked for. An area without points has no shape (kind None, true). False only when
 // a shape cannot be made.
 bool areaShape(const std::vector<irr::core::vector3df>& points, size_t count, bool bgp, int style,
-               float floor, AreaShape& out);
+               float floor, AreaShape& out, float lowered = 0.0f);
 
 // A virtual link (one arrow head, at `to`) or a BGP peering (heads at both ends): a bar from
 // `from` to `to`, body 0.025 high and 0.05 wide, heads 0.4 long with a 0.1 x 0.2 base. False when

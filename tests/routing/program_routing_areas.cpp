@@ -58,16 +58,18 @@ long differingPixels(const session::Picture& a, const session::Picture& b) {
 
 TEST(RoutingAreasProgram, EveryProtocolInEveryStyleAndToggledAwayWithoutTrace) {
   const std::string home = makeTempFolder("routing-program");
-  const std::string file = topo::routingtest::writeProgramDiagram(home + "/areas.t2d");
-  ASSERT_FALSE(file.empty());
   const std::string pictures = std::string(TOPO_BINARY_DIR) + "/pictures/routing";
   ASSERT_EQ(std::system(("mkdir -p " + pictures).c_str()), 0);
+  // The diagram stays beside its pictures, to be opened by hand.
+  const std::string file = topo::routingtest::writeProgramDiagram(pictures + "/areas.t2d");
+  ASSERT_FALSE(file.empty());
 
   ProgramDriver p(home, {file});
   ASSERT_TRUE(p.waitState("mode", 1)) << p.otherOutput();
   ASSERT_TRUE(p.waitState("modal", 0));
   ASSERT_EQ(std::system("xdotool search --name '^Topolumina$' windowsize 800 600"), 0);
   ASSERT_TRUE(p.waitState("width", 800));
+  p.send("wheel 400 300 " + std::to_string(topo::routingtest::kRaiseWheel));  // the whole network in sight
   p.send("mouse move 790 590");
   nextFrame(p);
   const std::string bare = p.ask("nodes", "@nodes");
@@ -80,7 +82,7 @@ TEST(RoutingAreasProgram, EveryProtocolInEveryStyleAndToggledAwayWithoutTrace) {
   const int expectedNodes[4] = {
       2 * 4 + 1 + 9 + 1,  // OSPF: 0.0.0.1 twice, 0.0.0.0, STUB 0.0.0.2; ASBR; 9 metrics; 1 virtual link
       2 * 1 + 1 + 4,      // OSPFv3: the backbone; ASBR; 4 metrics
-      2 * 3 + 8,          // IS-IS: 49.0001, 49.0002, Level 2; 8 interfaces' metrics
+      2 * 3 + 9,          // IS-IS: 49.0001, Level 2, 49.0002; 9 interfaces' metrics
       2 * 2 + 1 + 5,      // BGP: two ASes; the reflector; 5 peerings
   };
   for (int style : {2, 0, 1}) {

@@ -17,6 +17,11 @@
 
 namespace topo::routingtest {
 
+// The network lies 12 units beyond the origin: where the program's first camera looks once it
+// has been raised by 12 units (a wheel of 60), so that all of it is in the picture.
+constexpr float kFar = 12.0f;
+constexpr int kRaiseWheel = 60;
+
 inline std::string writeProgramDiagram(const std::string& path) {
   GraphicsContext g;
   topo::testing::startNullEngine(g);
@@ -27,14 +32,14 @@ inline std::string writeProgramDiagram(const std::string& path) {
         library.addGroupFromFile(std::string(TOPO_DATA_DIR) + "/meshes/network.t2m") >= 0) {
       Diagram d;
       DiagramBuilder b(d, &library, meshRefOf(0, 0), meshRefOf(1, 3));
-      const int32_t r1 = b.router(-6, -3, "r1", true, false, true, true);
-      const int32_t r2 = b.router(0, -3, "r2", true, true, true, true);
-      const int32_t r3 = b.router(6, -2, "r3", true, true, true, true);
-      const int32_t r4 = b.router(-5, 4, "r4", true, false, true, true);
-      const int32_t r5 = b.router(1, 4, "r5", true, true, true, true);
-      const int32_t r6 = b.router(8, 5, "r6", true, false, false, true);
-      const int32_t n1 = b.network(-3, -4, "n1"), n0 = b.network(3, -3, "n0"), n2 = b.network(4, 1, "n2");
-      const int32_t n4 = b.network(-2, 5, "n4"), n5 = b.network(8, 2, "n5"), n6 = b.network(-8, 1, "n6");
+      const int32_t r1 = b.router(-6, kFar - 3, "r1", true, false, true, true);
+      const int32_t r2 = b.router(0, kFar - 3, "r2", true, true, true, true);
+      const int32_t r3 = b.router(6, kFar - 2, "r3", true, true, true, true);
+      const int32_t r4 = b.router(-5, kFar + 4, "r4", true, false, true, true);
+      const int32_t r5 = b.router(1, kFar + 4, "r5", true, true, true, true);
+      const int32_t r6 = b.router(8, kFar + 5, "r6", true, false, false, true);
+      const int32_t n1 = b.network(-3, kFar - 4, "n1"), n0 = b.network(3, kFar - 3, "n0"), n2 = b.network(4, kFar + 1, "n2");
+      const int32_t n4 = b.network(-2, kFar + 5, "n4"), n5 = b.network(8, kFar + 2, "n5"), n6 = b.network(-8, kFar + 1, "n6");
       b.ospf(r1, n1, {0, 0, 0, 1}, 10);
       b.ospf(r2, n1, {0, 0, 0, 1}, 20);
       b.ospf(r2, n0, {0, 0, 0, 0}, 5);

@@ -57,6 +57,13 @@ TEST(AreaGeometry, SquareIsTheWidenedBoxFromTheFloor) {
   for (const AreaTriangle& t : shape.triangles)
     EXPECT_GT(((t.p[0] + t.p[1] + t.p[2]) / 3 - centre).dotProduct(t.normal), 0.0f);
   EXPECT_NEAR(shape.labelPosition.Y, centre.Y + 0.5f, 1e-5);
+  // Two boxes over the same members differ at the top as at the floor.
+  AreaShape lower;
+  ASSERT_TRUE(squareShape(Points{{0, 0.5f, 0}, {2, 1, 3}}, 0.0325f, lower, 0.0025f));
+  float top = 0;
+  for (const AreaTriangle& t : lower.triangles)
+    for (const vector3df& p : t.p) top = std::max(top, p.Y);
+  EXPECT_NEAR(top, 1.0975f, 1e-5);
   ASSERT_TRUE(squareShape(Points{}, 0.035f, shape));
   EXPECT_EQ(shape.kind, AreaShape::None);
 }
