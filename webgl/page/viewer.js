@@ -34,11 +34,11 @@ function linkProgram(vs,fs,lit){var p=gl.createProgram();gl.attachShader(p,compi
  if(lit){p.aNormal=gl.getAttribLocation(p,"aNormal");p.aUV=gl.getAttribLocation(p,"aUV");p.uN=gl.getUniformLocation(p,"uN");p.uLight=gl.getUniformLocation(p,"uLight");p.uSampler=gl.getUniformLocation(p,"uSampler");}
  return p;}
 function initShaders(){shaderProgram=linkProgram(vsText,fsText,true);pickProgram=linkProgram(vsPick,fsPick,false);}
-function makeBuffer(v,i){var b={};b.v=gl.createBuffer();gl.bindBuffer(gl.ARRAY_BUFFER,b.v);gl.bufferData(gl.ARRAY_BUFFER,new Float32Array(v),gl.STATIC_DRAW);
+function makeBuffer(v,i){var b={},r2=0;for(var k=0;k+2<v.length;k+=8){var q=v[k]*v[k]+v[k+1]*v[k+1]+v[k+2]*v[k+2];if(q>r2)r2=q;}b.v=gl.createBuffer();gl.bindBuffer(gl.ARRAY_BUFFER,b.v);gl.bufferData(gl.ARRAY_BUFFER,new Float32Array(v),gl.STATIC_DRAW);
  var big=false;for(var k=0;k<i.length;k++){if(i[k]>65535){big=true;break;}}
  b.i=gl.createBuffer();gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER,b.i);
  if(big&&uintIndex){gl.bufferData(gl.ELEMENT_ARRAY_BUFFER,new Uint32Array(i),gl.STATIC_DRAW);b.type=gl.UNSIGNED_INT;}else{gl.bufferData(gl.ELEMENT_ARRAY_BUFFER,new Uint16Array(i),gl.STATIC_DRAW);b.type=gl.UNSIGNED_SHORT;}
- b.numIndex=(i.numIndex!==undefined)?i.numIndex:i.length;b.imgid=(i.imgid!==undefined)?i.imgid:-1;return b;}
+ b.numIndex=(i.numIndex!==undefined)?i.numIndex:i.length;b.imgid=(i.imgid!==undefined)?i.imgid:-1;b.radius=Math.sqrt(r2);return b;}
 function groupBuffers(V,I){var out=[];for(var m=0;m<I.nMeshes;m++){out[m]=makeBuffer(V[m],I[m]);}return out;}
 function initBuffers(){
  vbGlobal=groupBuffers(meshGlobalV,meshGlobalI);vbSNMP=groupBuffers(meshSNMPV,meshSNMPI);
@@ -90,6 +90,13 @@ function resizeCanvas(w,h){var cv=document.getElementById("webglcanvas");cv.widt
 function requestRedrawScene(){redraw=true;}
 function setCamPosition(){mat4.perspective(30,gl.viewportWidth/gl.viewportHeight,1.0,100.0,pMatrix);
  mat4.identity(mvMatrix);mat4.scale(mvMatrix,[1,1,-1]);mat4.rotateX(mvMatrix,crx*Math.PI/180);mat4.rotateY(mvMatrix,cry*Math.PI/180);mat4.translate(mvMatrix,[-cpx,-cpy,-cpz]);}
+/* The six planes of the view, so that objects wholly outside it are not drawn at all. */
+var planes=[];
+function setFrustum(){var m=mat4.create();var P=pMatrix,V=mvMatrix;
+ for(var c=0;c<4;c++){for(var r=0;r<4;r++){m[c*4+r]=P[r]*V[c*4]+P[4+r]*V[c*4+1]+P[8+r]*V[c*4+2]+P[12+r]*V[c*4+3];}}
+ planes=[];for(var k=0;k<3;k++){for(var s=-1;s<=1;s+=2){var a=m[3]+s*m[k],b=m[7]+s*m[4+k],c=m[11]+s*m[8+k],d=m[15]+s*m[12+k],l=Math.sqrt(a*a+b*b+c*c)||1;planes.push([a/l,b/l,c/l,d/l]);}}}
+function inView(o,b){var r=b.radius*Math.max(Math.abs(o.sx),Math.abs(o.sy),Math.abs(o.sz));
+ for(var k=0;k<planes.length;k++){var q=planes[k];if(q[0]*o.px+q[1]*o.py+q[2]*o.pz+q[3]<-r)return false;}return true;}
 function setLighting(p){var l=vec3.create([-0.5,-1.0,1.0]);vec3.normalize(l);vec3.scale(l,-1);gl.uniform3fv(p.uLight,l);}
 function setMatrixUniforms(p,mv){gl.uniformMatrix4fv(p.uP,false,pMatrix);gl.uniformMatrix4fv(p.uMV,false,mv);
  if(p.uN){if(mat4.toInverseMat3(mv,nMatrix))mat3.transpose(nMatrix);gl.uniformMatrix3fv(p.uN,false,nMatrix);}}
@@ -121,14 +128,14 @@ function drawText(){gl.disable(gl.CULL_FACE);for(var i=0;i<a.ne;i++){var e=a[i];
  gl.enable(gl.CULL_FACE);}
 function drawScene(){window.requestAnimationFrame(drawScene);if(!redraw||!texturesReady)return;redraw=false;
  gl.bindFramebuffer(gl.FRAMEBUFFER,null);gl.viewport(0,0,gl.viewportWidth,gl.viewportHeight);gl.clearColor(0.7,0.8,1.0,1.0);gl.clear(gl.COLOR_BUFFER_BIT|gl.DEPTH_BUFFER_BIT);
- setCamPosition();useProgram(shaderProgram);setLighting(shaderProgram);
+ setCamPosition();setFrustum();useProgram(shaderProgram);setLighting(shaderProgram);
  gl.disable(gl.CULL_FACE);var fm=mat4.create(mvMatrix);mat4.scale(fm,[2*terr.sx,1,2*terr.sy]);drawObject(vbTerrain,fm,texturesFloor[terr.texture],1,1,1);gl.enable(gl.CULL_FACE);
- for(var i=0;i<a.ne;i++){var e=a[i],grp=groupOf(e.mg);if(!grp)continue;var mb=grp[e.me];if(!mb)continue;var tx=groupTextures(e.mg);
+ for(var i=0;i<a.ne;i++){var e=a[i],grp=groupOf(e.mg);if(!grp)continue;var mb=grp[e.me];if(!mb||!inView(e,mb))continue;var tx=groupTextures(e.mg);
   drawObject(mb,placeMatrix(e),mb.imgid>=0&&tx?tx[mb.imgid]:null,e.cr,e.cg,e.cb);}
- for(var i=0;i<b.ne;i++){for(var j=0;j<b[i].ne;j++){var s=b[i][j],gb=vbGlobal[s.me];if(gb)drawObject(gb,placeMatrix(s),gb.imgid>=0?texturesGlobal[gb.imgid]:null,s.cr,s.cg,s.cb);}}
+ for(var i=0;i<b.ne;i++){for(var j=0;j<b[i].ne;j++){var s=b[i][j],gb=vbGlobal[s.me];if(gb&&inView(s,gb))drawObject(gb,placeMatrix(s),gb.imgid>=0?texturesGlobal[gb.imgid]:null,s.cr,s.cg,s.cb);}}
  drawElevations();drawTextElements();drawText();M.framesDrawn++;}
 function drawScene_2(){gl.disable(gl.DITHER);gl.bindFramebuffer(gl.FRAMEBUFFER,fbPick);gl.viewport(0,0,512,512);gl.clearColor(1,1,1,1);gl.clear(gl.COLOR_BUFFER_BIT|gl.DEPTH_BUFFER_BIT);
- setCamPosition();useProgram(pickProgram);
- for(var i=0;i<a.ne;i++){var e=a[i],grp=groupOf(e.mg);if(!grp||!grp[e.me])continue;drawObject_2(grp[e.me],placeMatrix(e),1/255,((i>>8)&255)/255,(i&255)/255);}
- for(var i=0;i<b.ne;i++){for(var j=0;j<b[i].ne;j++){var s=b[i][j];if(vbGlobal[s.me])drawObject_2(vbGlobal[s.me],placeMatrix(s),2/255,((i>>8)&255)/255,(i&255)/255);}}
+ setCamPosition();setFrustum();useProgram(pickProgram);
+ for(var i=0;i<a.ne;i++){var e=a[i],grp=groupOf(e.mg);if(!grp||!grp[e.me]||!inView(e,grp[e.me]))continue;drawObject_2(grp[e.me],placeMatrix(e),1/255,((i>>8)&255)/255,(i&255)/255);}
+ for(var i=0;i<b.ne;i++){for(var j=0;j<b[i].ne;j++){var s=b[i][j];if(vbGlobal[s.me]&&inView(s,vbGlobal[s.me]))drawObject_2(vbGlobal[s.me],placeMatrix(s),2/255,((i>>8)&255)/255,(i&255)/255);}}
  gl.clearColor(0.7,0.8,1.0,1.0);}
