@@ -290,4 +290,53 @@ TEST_F(WebGLPage, HostileNamesAndValuesEndUpAsTextNeverAsMarkup) {
   EXPECT_EQ(joined(b.errors()), "");  // no alert opened, no script error
 }
 
+TEST_F(WebGLPage, TouchesMoveTurnAndLiftByTheFirstFingerOnly) {
+  f.buildNetwork();
+  HeadlessBrowser b(kWidth, kHeight);
+  ASSERT_TRUE(exportAndOpen(b)) << joined(b.errors());
+  b.call("Emulation.setTouchEmulationEnabled", "{\"enabled\":true,\"maxTouchPoints\":5}");
+  auto touch = [&](const char* type, const std::string& points) {
+    b.call("Input.dispatchTouchEvent", std::string("{\"type\":\"") + type + "\",\"touchPoints\":[" + points + "]}");
+  };
+  auto point = [](int id, int x, int y) {
+    return "{\"id\":" + std::to_string(id) + ",\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + "}";
+  };
+  // Two fingers down: moving the second alone leaves the view; moving the first turns it.
+  touch("touchStart", point(1, 100, 300) + "," + point(2, 200, 300));
+  EXPECT_EQ(b.eval("String(M.touchmode)"), "1");
+  touch("touchMove", point(1, 100, 300) + "," + point(2, 260, 300));
+  EXPECT_EQ(b.eval("cry+','+crx"), "0,-30");
+  touch("touchMove", point(1, 140, 300) + "," + point(2, 260, 300));
+  EXPECT_EQ(b.eval("cry+','+crx"), "-10,-30");
+  touch("touchEnd", "");
+  EXPECT_EQ(b.eval("String(M.touchmode)"), "-1");
+  // Three fingers lift or lower the camera, never below 0.1.
+  touch("touchStart", point(1, 100, 300) + "," + point(2, 200, 300) + "," + point(3, 300, 300));
+  EXPECT_EQ(b.eval("String(M.touchmode)"), "2");
+  touch("touchMove", point(1, 100, 280) + "," + point(2, 200, 300) + "," + point(3, 300, 300));
+  EXPECT_EQ(b.eval("String(cpy)"), "9");
+  touch("touchMove", point(1, 100, 480) + "," + point(2, 200, 300) + "," + point(3, 300, 300));
+  EXPECT_EQ(b.eval("String(cpy)"), "0.1");
+  touch("touchEnd", "");
+  EXPECT_EQ(joined(b.errors()), "");
+}
+
+TEST_F(WebGLPage, WithoutWebGLTheInstructionsBoxSaysSo) {
+  HeadlessBrowser b(kWidth, kHeight);
+  ASSERT_TRUE(b.ok()) << b.startError();
+  // A browser whose canvases give no WebGL context.
+  b.call("Page.addScriptToEvaluateOnNewDocument",
+         "{\"source\":\"HTMLCanvasElement.prototype.getContext=function(){return null;};\"}");
+  folder = tempFolder("nogl");
+  ASSERT_TRUE(exportWebGL(folder, f.source()));
+  ASSERT_TRUE(b.open("file://" + folder + "/index.html", 60000));
+  ASSERT_TRUE(b.waitFor("document.getElementById('error')!==null", 20000));
+  EXPECT_EQ(b.eval("document.getElementById('error').textContent"), "Error");
+  EXPECT_EQ(b.eval("document.getElementById('instructions').textContent"),
+            "ErrorThis browser does not have webGL enabled. Please check the documentation of the web browser to "
+            "enable it.");
+  EXPECT_EQ(b.eval("String(M.loaded)"), "false");
+  EXPECT_EQ(joined(b.errors()), "dialog: Could not initialise WebGL.\n");
+}
+
 }  // namespace
