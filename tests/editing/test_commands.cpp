@@ -131,7 +131,7 @@ TEST_F(CommandsTest, AutoViewSavesTheStateAndActivatesItsCamera) {
 
 TEST_F(CommandsTest, CommandsOfMissingFeaturesSaySoAndChangeNothing) {
   const Diagram* before = app.diagram.get();
-  for (int command : {120, 103, 121, 123, 124, 115}) {
+  for (int command : {120, 103, 121, 124, 115}) {
     host.messages.clear();
     app.modalState = MODAL_NONE;
     runMenuCommand(app, host, command);
@@ -338,7 +338,7 @@ TEST_F(CommandsTest, FileStepsOfMissingFeaturesKeepTheDiagram) {
   addBox({0, 0, 0}, meshRefOf(loadLibrary(2), 0));
   const Diagram* before = app.diagram.get();
   for (int state : {MODAL_IMPORT_XML, MODAL_OPEN_MESHGROUP, MODAL_WEBGL_EXPORT, MODAL_IP_DATA,
-                    MODAL_DISCOVERY_FILE, MODAL_FLOOR_TEXTURE, MODAL_ELEVATION_TEXTURE, MODAL_CHOOSE_TEXTURE}) {
+                    MODAL_DISCOVERY_FILE, MODAL_CHOOSE_TEXTURE}) {
     host.messages.clear();
     app.modalState = state;
     fileChosen(app, host, "/tmp/whatever.xml");

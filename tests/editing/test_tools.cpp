@@ -681,11 +681,6 @@ TEST_F(ToolsTest, ToolsWithoutTheirFeatureSaySoAndLeaveTheArmedTool) {
     const char* message;
   } cases[] = {
       {"Create Text", 2, "Error|Creating 3D text is not available in this version."},
-      {"Create Elevation", 16, "Error|Creating and editing elevations is not available in this version."},
-      {"Move Elevation", 17, "Error|Creating and editing elevations is not available in this version."},
-      {"Resize Elevation", 18, "Error|Creating and editing elevations is not available in this version."},
-      {"Height Elevation", 19, "Error|Creating and editing elevations is not available in this version."},
-      {"Top Elevation", 20, "Error|Creating and editing elevations is not available in this version."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
