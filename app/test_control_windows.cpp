@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "editing/app_state.h"
@@ -35,7 +36,11 @@ std::string quote(const std::string& text) { return quotedControlText(text.data(
 std::string widgetValue(const Widget& wd) {
   switch (wd.kind) {
     case WidgetKind::Label: return "label=" + quote(wd.as<LabelData>()->text);
-    case WidgetKind::EditBox: return "edit=" + quote(wd.as<EditBoxData>()->text);
+    case WidgetKind::EditBox: {
+      // A masked box (a passphrase) is described as its dots.
+      const auto* e = wd.as<EditBoxData>();
+      return "edit=" + quote(e->masked ? std::string(std::strlen(e->text), '*') : std::string(e->text));
+    }
     case WidgetKind::TextArea: return "area=" + quote(wd.as<TextAreaData>()->text());
     case WidgetKind::Button: return "button=" + quote(wd.as<ButtonData>()->caption);
     case WidgetKind::GroupBox: return "group=" + quote(wd.as<GroupBoxData>()->title);

@@ -19,6 +19,7 @@
 #include "routing/routing_commands.h"
 #include "remote/remote_window.h"
 #include "scene/camera.h"
+#include "snmp/profiles_window.h"
 #include "terrain/terrain_commands.h"
 #include "ui/object_windows.h"
 
@@ -99,6 +100,7 @@ void runMenuCommand(AppState& app, EditorHost& host, int32_t commandId) {
     case CMD_LIGHTS: openLightingWindow(app, host.now()); return;
     case CMD_AUTODISCOVERY: runAutodiscoveryCommand(app, host); return;
     case CMD_DISCOVERY_PREFERENCES: openDiscoveryPreferences(app, host); return;
+    case CMD_SNMP_PROFILES: openSnmpProfiles(app, host); return;
     case CMD_LOAD_IP_DATA: requestFile(app, host, fileRequestFor(commandId)); return;
     case CMD_START_ALL_MONITORS: runStartAllMonitors(app, host); return;
     case CMD_STOP_ALL_MONITORS: runStopAllMonitors(app, host); return;
@@ -121,6 +123,10 @@ void diagramWindowEvent(AppState& app, EditorHost& host, const UiHit& hit) {
   }
   if (w.id >= kFirstObjectWindowId) {
     objectWindowEvent(app, host, hit);
+    return;
+  }
+  if (w.id == fixedWindowId(WIN_SNMP_PROFILES)) {
+    snmpProfilesWindowEvent(app, host, hit);
     return;
   }
   if (w.id == fixedWindowId(WIN_DISCOVERY_RESULTS)) {

@@ -55,7 +55,7 @@ void buildDiagramMenuBar(WindowManager& m) {
               {{CMD_ADD_MESHGROUP, "Add MeshGroup"}, {CMD_CONNECTOR_SETTINGS, "Connector Settings"},
                {CMD_ELEMENT_SETTINGS, "Element Settings"}, {CMD_NAME_SETTINGS, "Element Name Settings"},
                {CMD_ELEMENT_ACTIONS, "Element Actions"}, {CMD_TERRAIN, "Terrain/Floor"},
-               {CMD_LIGHTS, "Lights"}});
+               {CMD_LIGHTS, "Lights"}, {CMD_SNMP_PROFILES, "SNMPv3 Profiles"}});
   addMenuWith(m, "Actions",
               {{CMD_AUTODISCOVERY, "SNMP Autodiscovery"},
                {CMD_DISCOVERY_PREFERENCES, "Autodiscovery Preferences"},

@@ -63,6 +63,7 @@ struct EditBoxData : WidgetData {
   int32_t minimum = 0;
   int32_t maximum = 0;
   uint8_t valid = 1;
+  uint8_t masked = 0;  // 1: drawn as dots (passphrases); the text itself is kept as typed
   char text[kWidgetTextSize] = {};
 };
 

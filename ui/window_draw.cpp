@@ -47,18 +47,27 @@ void drawEditBox(GraphicsContext& ctx, const WidgetBox& b, EditBoxData& e, bool 
   drawEditLike(ctx, b, bg, a);
   irr::gui::IGUIFont* font = toolkitFont(&ctx, FONT_COURIER);
   int len = static_cast<int>(std::strlen(e.text));
+  // A masked box shows one dot per character; the font is fixed-width, so clicks and the cursor
+  // fall where they would on the text.
+  char dots[kWidgetTextSize];
+  const char* shown = e.text;
+  if (e.masked) {
+    std::memset(dots, '*', static_cast<size_t>(len));
+    dots[len] = 0;
+    shown = dots;
+  }
   int cursor = std::clamp(e.cursor, 0, len);
   int width = b.x2 - b.x1;
   int shift = 0;
   if (focused) {
-    int cx = textWidth(font, e.text, cursor);
+    int cx = textWidth(font, shown, cursor);
     if (cx > width - 10) shift = cx - (width - 10);
   }
   recti clip(b.x1 + 1, b.y1, b.x2, b.y2);
-  draw::text(ctx, FONT_COURIER, e.text, b.x1 + 5 - shift, b.y1, b.x2 + 4096, b.y2,
+  draw::text(ctx, FONT_COURIER, shown, b.x1 + 5 - shift, b.y1, b.x2 + 4096, b.y2,
              fade(0x000000, a), false, true, &clip);
   if (focused && cursorBlinkOn(now)) {
-    int x = b.x1 + 5 - shift + textWidth(font, e.text, cursor);
+    int x = b.x1 + 5 - shift + textWidth(font, shown, cursor);
     draw::fill(ctx.driver, x, b.y1 + 2, x + 1, b.y2 - 2, fade(0x000000, a));
   }
 }

@@ -143,7 +143,8 @@ void writePayload(ByteWriter& out, const Widget& wd) {
       out.i32(d->minimum);
       out.i32(d->maximum);
       out.u8(d->valid);
-      writeText(out, d->text, kWidgetTextSize);
+      // A masked box holds a passphrase: it never reaches a file.
+      writeText(out, d->masked ? "" : d->text, kWidgetTextSize);
       break;
     }
     case WidgetKind::TextArea: {
