@@ -300,6 +300,31 @@ int run(irr::IrrlichtDevice* device, const Options& options) {
     hits += hit.code > 100 ? 1 : 0;
   }
   std::printf("one pick: %.2f ms (mean of %d, %d on objects)\n", msSince(t) / picks, picks, hits);
+  // The same picks, each after a frame (element boxes are looked at again after a frame), and by
+  // the engine's walk over every node, as picks went before the cells.
+  {
+    double picked = 0.0, walked = 0.0;
+    int same = 0;
+    irr::scene::ISceneCollisionManager* collisions = ctx.sceneManager->getSceneCollisionManager();
+    for (int i = 0; i < picks; ++i) {
+      ctx.driver->beginScene(true, true, irr::video::SColor(255, 200, 200, 200));
+      ctx.sceneManager->drawAll();
+      ctx.driver->endScene();
+      const irr::core::position2di at(300 + 20 * i, 400);
+      t = Clock::now();
+      const PickHit hit = pickFiltered(ctx, d, at);
+      picked += msSince(t);
+      t = Clock::now();
+      irr::core::vector3df point;
+      irr::core::triangle3df triangle;
+      irr::scene::ISceneNode* node = collisions->getSceneNodeAndCollisionPointFromRay(
+          collisions->getRayFromScreenCoordinates(at, ctx.camera), point, triangle);
+      walked += msSince(t);
+      same += (node ? node->getID() : -1) == hit.rawId ? 1 : 0;
+    }
+    std::printf("one pick after a frame: %.2f ms; by the engine's walk over every node: %.2f ms (mean of %d; "
+                "%d of %d the same node)\n", picked / picks, walked / picks, picks, same, picks);
+  }
 
   rubberBand(ctx, d, !options.large);
 
