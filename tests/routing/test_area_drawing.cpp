@@ -162,4 +162,31 @@ TEST_F(AreaDrawing, FailedComputationShowsNothing) {
   EXPECT_TRUE(routingAreasShown(app, ProtocolOspf));
 }
 
+TEST(AreaDrawingInARow, RoutersInARowGetACircleInsteadOfHidingTheProtocol) {
+  AppState app;
+  topo::testing::startNullApp(app);
+  app.diagram = std::make_unique<Diagram>();
+  DiagramBuilder b(*app.diagram);
+  // r1 - n1 - r2 - n2 - r3 on one line: every member point of the area lies on it.
+  const int32_t r1 = b.router(0, 0, "r1"), r2 = b.router(4, 0, "r2"), r3 = b.router(8, 0, "r3");
+  const int32_t n1 = b.network(2, 0, "n1"), n2 = b.network(6, 0, "n2");
+  for (auto [r, n] : {std::pair{r1, n1}, std::pair{r2, n1}, std::pair{r2, n2}, std::pair{r3, n2}})
+    ASSERT_TRUE(b.ospf(r, n, {0, 0, 0, 0}));
+  app.settings.routingAreaStyle = StyleEllipse;
+  toggleRoutingAreas(app, ProtocolOspf);
+  ASSERT_TRUE(routingAreasShown(app, ProtocolOspf));
+  const RoutingAreaSet& set = *app.routingAreas[ProtocolOspf];
+  ASSERT_EQ(set.areas.size(), 1u);
+  auto* surface = static_cast<irr::scene::IMeshSceneNode*>(app.graphics->sceneManager->getSceneNodeFromId(
+      static_cast<irr::s32>(routingNodeId(ProtocolOspf, RoutingPartSurface, set.areas[0].id))));
+  ASSERT_NE(surface, nullptr);
+  // A circle around the row: its centre is the middle of the row, its radius reaches past both ends.
+  const irr::core::aabbox3df box = surface->getMesh()->getBoundingBox();
+  EXPECT_NEAR(box.getCenter().X, 4.0f, 1e-3);
+  EXPECT_NEAR(box.getCenter().Z, 0.0f, 1e-3);
+  EXPECT_NEAR(box.MaxEdge.X, 8.2f, 1e-3);
+  EXPECT_NEAR(box.MaxEdge.Z, 4.2f, 1e-3);
+  topo::testing::stopNullApp(app);
+}
+
 }  // namespace
