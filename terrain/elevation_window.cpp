@@ -157,9 +157,10 @@ bool applyElevationForm(const ElevationForm& f, const Elevation& current, bool c
     default: return false;
   }
   for (int i = 0; i < 3; ++i) next.colour[i] = f.colour[i];
+  // A whole number out of 1-15 is clamped to it ("20" gives 15); anything else keeps the floors.
   double floors = 0;
-  const int32_t n = validNumber(f.floors, 1, kMaxElevationFloors, false, floors) ? static_cast<int32_t>(floors)
-                                                                                 : current.floors;
+  const int32_t n = validNumber(f.floors, -1000000, 1000000, false, floors) ? static_cast<int32_t>(floors)
+                                                                           : current.floors;
   setElevationSize(next, n, next.width, next.depth, next.floorHeight);
   if (f.kind >= ElevationColumn && f.kind <= ElevationTerrain) next.kind = f.kind;
   return true;

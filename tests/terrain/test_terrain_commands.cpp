@@ -13,6 +13,7 @@
 #include "model/pick.h"
 #include "history/change_terrain.h"
 #include "scene/terrain.h"
+#include "terrain/elevation_ops.h"
 #include "terrain/elevation_tools.h"
 #include "terrain/elevation_window.h"
 #include "terrain/terrain_commands.h"
@@ -368,6 +369,35 @@ TEST_F(TerrainCommandsTest, CustomTextureOnlyWithAPictureAndAReadablePicture) {
   undoChange(app, host);
   undoChange(app, host);
   EXPECT_EQ(recordsNow(), before);
+}
+
+TEST(ElevationForm, FieldsOutOfRangeAreClampedOrKept) {
+  Elevation e = makeElevation(0x06000000, 0, 0, 0, 0, 2, 2, 1);
+  e.floors = 4;
+  const struct {
+    const char* floors;
+    int32_t want;
+  } cases[] = {{"20", 15}, {"0", 1}, {"7", 7}, {"seven", 4}, {"", 4}, {"-3", 1}};
+  for (const auto& c : cases) {
+    ElevationForm form = elevationForm(e);
+    form.floors = c.floors;
+    Elevation next;
+    ASSERT_TRUE(applyElevationForm(form, e, false, next));
+    EXPECT_EQ(next.floors, c.want) << c.floors;
+  }
+  // Tiles outside 1-1000 keep their values; "Floor" with the custom floor texture and none loaded
+  // takes texture 1.
+  ElevationForm form = elevationForm(e);
+  form.bySize = false;
+  form.tilesX = "5000";
+  form.tilesZ = "3";
+  form.floorTexture = 4;
+  Elevation next;
+  ASSERT_TRUE(applyElevationForm(form, e, false, next));
+  EXPECT_EQ(next.textureType, 1);
+  EXPECT_EQ(next.tilesX, 8);
+  EXPECT_EQ(next.tilesZ, 8);
+  EXPECT_EQ(next.floorTexture, 1);
 }
 
 }  // namespace
