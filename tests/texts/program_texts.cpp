@@ -14,6 +14,7 @@
 
 #include "tests/app/program_driver.h"
 #include "tests/app/program_steps.h"
+#include "tests/app/session_pictures.h"
 #include "tests/app/session_records.h"
 
 using namespace drive;
@@ -71,6 +72,13 @@ class TextProgram : public ::testing::Test {
     nextFrame(p);
     clickAt(p, on.x + 40, on.y - 1 + 24 + 16 * item);
     nextFrame(p);
+  }
+  session::Picture picture(const std::string& name) {
+    nextFrame(p);
+    const std::string base = pictures_ + "/" + name;
+    const std::string answer = p.ask("shot " + base + ".png " + base + ".bmp", "@shot");
+    std::printf("picture: %s.png (%s)\n", base.c_str(), answer.c_str());
+    return session::readBmp(base + ".bmp");
   }
   session::Records now() { return session::parseRecords(records(p)); }
   void keep() { steps_.push_back(records(p)); }
@@ -223,6 +231,55 @@ TEST_F(TextProgram, UndoTakesEveryStepBackToTheEmptyDiagramAndRedoBringsEachBack
     EXPECT_EQ(comparable(records(p)), comparable(steps_[static_cast<size_t>(i)])) << "redo to step " << i;
   }
   shot("u3-redone");
+}
+
+TEST_F(TextProgram, AnElementsNameAndItsOwnTextTurnWithIt) {
+  ASSERT_TRUE(startNetworkDiagram(p, 880, 560));
+  placeFromPanel(p, 30, 115, 440, 420);  // a router from "L3 Devices"
+  ASSERT_TRUE(p.waitState("elements", 1));
+  // Its "Properties": a name, and "Show 3D Text" with a text of its own, "APPLY".
+  const ScreenPoint body = aim(p, 0x01000000u, where(p, "body 0"), 30);
+  ASSERT_TRUE(body.found);
+  mouse("move", body.x, body.y);
+  mouse("rdown", body.x, body.y);
+  mouse("rup", body.x, body.y);
+  nextFrame(p);
+  clickAt(p, body.x + 40, body.y - 1 + 24);  // "Properties"
+  nextFrame(p);
+  constexpr int left = 300, top = 100 + 15;
+  clickAt(p, left + 250, top + 17);
+  pressKey(p, kKeyEnd, 0);
+  for (int i = 0; i < 20; ++i) pressKey(p, kKeyBack, 8);
+  typeText(p, "core-1");
+  clickAt(p, left + 25, top + 197);  // "Show 3D Text"
+  clickAt(p, left + 100, top + 230);
+  typeText(p, "rack 4");
+  clickAt(p, left + 265, top + 277);  // "3D Text Position" Y: 2.5 above the element's origin
+  pressKey(p, kKeyEnd, 0);
+  for (int i = 0; i < 8; ++i) pressKey(p, kKeyBack, 8);
+  typeText(p, "2.5");
+  clickAt(p, left + 200, top + 360);  // "APPLY"
+  clickAt(p, left + 335, top + 360);  // "CANCEL" closes the window
+  nextFrame(p);
+  ASSERT_EQ(now().field("E0", "name"), "\"core-1\"") << records(p);
+  EXPECT_EQ(p.state("modal"), 0) << "no message: 3D text is available";
+  const ScreenPoint label = where(p, "label 0");
+  ASSERT_TRUE(label.found);
+  const session::Picture before = picture("e1-named");
+
+  // Turned by its rotation handle: the label turns with it (the billboard it replaces would
+  // have looked the same from the camera whatever the element's heading).
+  clickAt(p, body.x, body.y);
+  nextFrame(p);
+  const ScreenPoint handle = aim(p, 0x01020000u, where(p, "handle 0 2"), 30);
+  ASSERT_TRUE(handle.found);
+  dragTo(p, handle.x, handle.y, handle.x + 60, handle.y, 4);
+  ASSERT_TRUE(p.waitState("interaction", 0));
+  clickAt(p, 700, 500);  // the floor: nothing selected, so the handles hide
+  const session::Picture after = picture("e2-turned");
+  ASSERT_TRUE(before.valid() && after.valid());
+  EXPECT_GT(session::changedShare(before, after, label.x, label.y, 30, 8), 0.1)
+      << "the label looks different once turned: compare " << pictures_ << "/e1-named.png and e2-turned.png";
 }
 
 }  // namespace
