@@ -14,6 +14,7 @@
 #include "meshes/mesh_group.h"
 #include "meshes/mesh_group_library.h"
 #include "model/diagram.h"
+#include "model/object_ids.h"
 #include "webgl/webgl_page.h"
 #include "webgl/webgl_script.h"
 
@@ -157,22 +158,25 @@ bool exportWebGL(const std::string& folderPath, const WebGLExportSource& source,
   const Diagram& d = *source.diagram;
 
   // The shapes of elevations and text boxes, in slot order; records without a node take no index.
+  // Their nodes carry the identifier of their slot (the stored one is not trusted).
   std::vector<ExportedElevation> elevations;
-  for (const auto& e : d.elevations) {
+  for (size_t slot = 0; slot < d.elevations.size(); ++slot) {
+    const auto& e = d.elevations[slot];
     if (!e) continue;
     ExportedElevation out;
-    if (!shapeOf(source.scene, e->nodeId, out.buffers)) continue;
+    if (!shapeOf(source.scene, static_cast<int32_t>(ElevationIdBase + slot), out.buffers)) continue;
     out.record = e.get();
     out.customTexture = e->usesCustomTexture() && e->hasCustomTexture && isValidImage(e->customImage);
     elevations.push_back(std::move(out));
   }
   std::vector<ExportedText> texts;
   std::vector<irr::video::ITexture*> textTextures;
-  for (const auto& t : d.textElements) {
+  for (size_t slot = 0; slot < d.textElements.size(); ++slot) {
+    const auto& t = d.textElements[slot];
     if (!t) continue;
     ExportedText out;
     irr::video::ITexture* texture = nullptr;
-    if (!shapeOf(source.scene, t->nodeId, out.buffers, &texture)) continue;
+    if (!shapeOf(source.scene, static_cast<int32_t>(TextElementIdBase + slot), out.buffers, &texture)) continue;
     out.record = t.get();
     texts.push_back(std::move(out));
     textTextures.push_back(texture);

@@ -44,9 +44,7 @@ TEST(WebGLExport, WritesThePageItsScriptsAndEveryTextureTheViewerLoads) {
   (void)plain;
   f.textBox(0, -4);
   // A record whose node is missing is left out and takes no index.
-  auto lost = std::make_shared<Elevation>();
-  lost->nodeId = 0x06000077;
-  f.diagram->elevations.push_back(lost);
+  f.diagram->elevations.push_back(std::make_shared<Elevation>());
 
   const std::string folder = tempFolder("all") + "/diagram.webgl";
   std::string reason;

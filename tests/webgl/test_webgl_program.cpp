@@ -45,6 +45,21 @@ class WebGLProgram : public ::testing::Test {
     WebGLFixture f;
     EXPECT_TRUE(f.loaded);
     f.buildNetwork();
+    // An elevation and a text box: the program builds their shapes when it opens the file.
+    auto elevation = std::make_shared<Elevation>();
+    elevation->nodeId = static_cast<int32_t>(ElevationIdBase);
+    elevation->kind = 1;
+    elevation->floors = 2;
+    elevation->centreX = 5;
+    elevation->centreZ = 6;
+    elevation->width = 3;
+    elevation->depth = 2;
+    f.diagram->elevations.push_back(elevation);
+    auto text = std::make_shared<TextElement>();
+    text->nodeId = static_cast<int32_t>(TextElementIdBase);
+    text->position = V(-5, 0, 6);
+    text->text = std::string("Core network\nfloor 2");
+    f.diagram->textElements.push_back(text);
     DiagramFileContext context;
     context.meshes = f.library.get();
     std::string error;
@@ -108,6 +123,9 @@ TEST_F(WebGLProgram, ExportWebGLWritesAFolderThatABrowserShowsAndAnswers) {
   const std::string script = readWholeFile(folder + "/webgl.js");
   EXPECT_NE(script.find("a[0].ip4[0] = '192.0.2.1';"), std::string::npos);
   EXPECT_NE(script.find("b[0].ifn='eth0';"), std::string::npos);
+  EXPECT_NE(script.find("c.ne=1;\n"), std::string::npos) << "the elevation";
+  EXPECT_NE(script.find("d.ne=1;\n"), std::string::npos) << "the text box";
+  EXPECT_TRUE(fs::exists(folder + "/img/tt_000.png"));
   p.send("close");
 
   if (!HeadlessBrowser::available()) GTEST_SKIP() << "Debian's chromium is not installed (scripts/setup.sh)";
