@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kTitleBar = 15;
 constexpr int kUndoX = 233, kToolbarY = 33;
+constexpr int kHelpMenuX = 404, kMenuBarY = 10;
 constexpr int kKeyBack = 0x08, kKeyEnd = 0x23;
 constexpr uint32_t kElement = 0x01000000u;
 const int32_t kWindowId = (0x03 << 24) | 0;
@@ -193,6 +194,40 @@ TEST_F(RemoteWindowProgram, AddMoveDeleteUndoAndStart) {
   EXPECT_EQ(records[0].arguments, (std::vector<std::string>{"127.0.0.1", "-P", "2222"}));
   EXPECT_EQ(p.ask("message", "@message").find("shown=1"), std::string::npos);
   shot("remote_5_started.png");
+
+  // A CUSTOM line that cannot be expanded ("%x") is kept, and pressing it says so and starts
+  // nothing.
+  topo::remotetest::clearFolder(doubles_.records);
+  clickIn(kWidth - 115, 7);
+  const int g2 = topo::kRemoteFirstRowTop + topo::kRemoteRowStep * (n0 + 1);
+  clickIn(55, g2 + 35 + 15 * 6 + 7);  // Protocol: CUSTOM
+  typeIn(kField, g2 + 20 + 6, "bad");
+  typeIn(kField, g2 + 42 + 6, "ping %x");
+  clickIn(kField - 85, g2 + 148 + 10);  // NEW
+  ASSERT_EQ(history(), h0 + 3) << window();
+  ASSERT_EQ(buttons().back(), "bad");
+  clickIn(200, rowY(n0 + 1));
+  const std::string refused = p.ask("message", "@message");
+  EXPECT_NE(refused.find("shown=1"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("There was an error running this command."), std::string::npos) << refused;
+  shot("remote_6_refused.png");
+  clickAt(p, 200 + 300, 140 + kTitleBar + 75);  // the message window's OK
+  nextFrame(p);
+  EXPECT_EQ(p.ask("message", "@message").find("shown=1"), std::string::npos);
+  usleep(200 * 1000);
+  EXPECT_TRUE(readRecords(doubles_.records).empty());
+
+  // Help > Manual opens the documentation page in the browser (xdg-open, a double here).
+  topo::remotetest::clearFolder(doubles_.records);
+  clickAt(p, kHelpMenuX, kMenuBarY);
+  nextFrame(p);
+  clickAt(p, kHelpMenuX + 40, kMenuBarY + 21);
+  nextFrame(p);
+  const auto browser = waitRecords(doubles_.records, 1);
+  ASSERT_EQ(browser.size(), 1u) << p.ask("message", "@message");
+  EXPECT_EQ(browser[0].program, "xdg-open");
+  ASSERT_EQ(browser[0].arguments.size(), 1u);
+  EXPECT_EQ(browser[0].arguments[0].rfind("http://", 0), 0u) << browser[0].arguments[0];
 }
 
 }  // namespace
