@@ -98,7 +98,13 @@ void applyTerrainList(AppState& app, EditorHost& host, uint16_t widget) {
 
 TerrainNodes* terrainNodesOf(AppState& app) {
   if (!app.graphics) return nullptr;
-  if (!app.terrainNodes) app.terrainNodes = std::make_shared<TerrainNodes>(*app.graphics);
+  if (!app.terrainNodes) {
+    app.terrainNodes = std::make_shared<TerrainNodes>(*app.graphics);
+    // The application outlives its nodes.
+    app.terrainNodes->afterFloorChange = [&app] {
+      if (app.diagram) refreshTerrainWindow(app);
+    };
+  }
   if (app.changeTracker) app.changeTracker->terrainScene = app.terrainNodes.get();
   return app.terrainNodes.get();
 }

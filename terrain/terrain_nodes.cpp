@@ -171,6 +171,7 @@ void TerrainNodes::elevationChanged(const Diagram& d, int32_t slot) {
 void TerrainNodes::floorChanged(const Diagram& d) {
   buildTerrain(g_, d.floor);
   elevationsFollowFloor(d);
+  if (afterFloorChange) afterFloorChange();
 }
 
 void TerrainNodes::elevationsFollowFloor(const Diagram& d) {

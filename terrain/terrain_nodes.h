@@ -2,6 +2,7 @@
 #include <irrlicht.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -59,6 +60,10 @@ class TerrainNodes : public TerrainScene {
   void clear();
   // The driver texture made for the slot's custom picture, or null.
   irr::video::ITexture* customTexture(int32_t slot) const;
+
+  // Runs after floorChanged (the application lays its terrain window out again, so an undone
+  // floor change shows in the window's lists too).
+  std::function<void()> afterFloorChange;
 
  private:
   struct Held {

@@ -127,6 +127,9 @@ TEST_F(TerrainCommandsTest, TerrainWindowListsShowTheSettingsAndEachChangeIsOneU
   for (int i = 0; i < 3; ++i) undoChange(app, host);
   EXPECT_EQ(recordsNow(), empty);
   EXPECT_EQ(node(TerrainNodeId)->getChildren().size(), 0u);
+  EXPECT_EQ(selected(w, TERRAIN_LEVELS), 0) << "the open window shows the undone settings";
+  EXPECT_EQ(selected(w, TERRAIN_TEXTURE), 0);
+  EXPECT_TRUE(app.windowManager->isOpen(w));
   for (int i = 0; i < 3; ++i) redoChange(app, host);
   EXPECT_EQ(recordsNow(), pyramid);
   EXPECT_EQ(node(TerrainNodeId)->getChildren().size(), 2u);
