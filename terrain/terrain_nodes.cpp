@@ -87,8 +87,11 @@ bool readImageFile(GraphicsContext& g, const std::string& path, ImageData& image
   if (!g.driver || path.empty()) return false;
   irr::video::IImage* picture = g.driver->createImageFromFile(path.c_str());
   if (!picture) return false;
+  // A picture larger than a diagram file may hold would be saved but never read back: refused.
+  const uint64_t bytes = static_cast<uint64_t>(picture->getDimension().Width) * picture->getDimension().Height *
+                         bytesPerPixel(picture->getColorFormat());
   ImageData read;
-  const bool ok = picture->getDimension().Width > 0 && picture->getDimension().Height > 0 &&
+  const bool ok = picture->getDimension().Width > 0 && picture->getDimension().Height > 0 && bytes <= kMaxImageBytes &&
                   imageFromEngineImage(picture, read) && isValidImage(read);
   picture->drop();
   if (ok) image = std::move(read);
