@@ -294,12 +294,14 @@ TEST_F(ContextMenuTest, ItemsOfMissingWindowsSaySoAndAnEmptyChoiceKeepsTheMenu) 
   none.id = -1;
   popupItemChosen(app, host, none);
   EXPECT_TRUE(popup().open);
-  // "Remote Access/Commands" comes with the remote-access window.
+  // "Remote Access/Commands" opens the element's remote-access window.
   host.messages.clear();
   choose(2);
   EXPECT_FALSE(popup().open);
-  ASSERT_NE(lastMessage(), nullptr);
-  EXPECT_NE(lastMessage()->line1.find("not available"), std::string::npos);
+  EXPECT_EQ(lastMessage(), nullptr);
+  const Window* remote = app.extraWindows.find(objectWindowId(OBJWIN_REMOTE_ACCESS, static_cast<uint16_t>(a)));
+  ASSERT_NE(remote, nullptr);
+  EXPECT_TRUE(app.windowManager->isOpen(*remote));
 }
 
 TEST_F(ContextMenuTest, PropertiesAndDataOpenTheirWindowsWhichCloseWhenTheirObjectIsDeleted) {
