@@ -1,5 +1,8 @@
 #include "net/snmp_request.h"
 
+#include <cstdio>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "net/snmp_message.h"
@@ -11,7 +14,24 @@
 namespace topo {
 
 namespace {
+
 thread_local std::string tLastProblem;
+
+// Each agent's SNMPv3 problem goes to standard error once, when it changes (pollers ask every
+// few seconds); a success clears it. Problem texts never hold a passphrase.
+void noteProblem(uint32_t address, uint16_t port, const std::string& problem) {
+  static std::mutex lock;
+  static std::map<std::pair<uint32_t, uint16_t>, std::string> last;
+  std::lock_guard<std::mutex> g(lock);
+  std::string& before = last[{address, port}];
+  if (before == problem) return;
+  before = problem;
+  if (problem.empty()) return;
+  const uint8_t* a = reinterpret_cast<const uint8_t*>(&address);
+  fprintf(stderr, "topolumina: %u.%u.%u.%u:%u: %s\n", a[0], a[1], a[2], a[3], port,
+          problem.c_str());
+}
+
 }  // namespace
 
 bool snmpRequest(const char* community, uint32_t address, uint16_t port, uint8_t pduTag,
@@ -29,9 +49,13 @@ bool snmpRequest(const char* community, uint32_t address, uint16_t port, uint8_t
     SnmpProfile profile;
     if (!snmpFindProfile(profileName, profile)) {
       tLastProblem = "SNMPv3 profile \"" + profileName + "\" not found.";
+      noteProblem(address, port, tLastProblem);
       return false;
     }
-    return snmpV3Exchange(profile, address, port, pdu, requestId, timeoutMs, reply, tLastProblem);
+    const bool ok =
+        snmpV3Exchange(profile, address, port, pdu, requestId, timeoutMs, reply, tLastProblem);
+    noteProblem(address, port, tLastProblem);
+    return ok;
   }
   ber::Bytes request;
   if (!snmpEncodeV2cMessage(community, pdu, request)) return false;

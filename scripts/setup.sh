@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(
   build-essential cmake pkg-config
-  libirrlicht-dev zlib1g-dev libdeflate-dev libfreetype-dev libx11-dev libgl-dev
+  libirrlicht-dev zlib1g-dev libdeflate-dev libfreetype-dev libx11-dev libgl-dev libssl-dev
   libgtest-dev googletest
   fonts-dejavu-core fonts-dejavu-extra fonts-font-awesome
   xvfb xauth x11-apps imagemagick xdotool libgl1-mesa-dri poppler-utils
