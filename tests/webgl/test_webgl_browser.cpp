@@ -26,10 +26,7 @@ std::string pictureFolder() {
   return folder;
 }
 
-std::string tempFolder(const char* tag) {
-  std::string t = "/tmp/topo_webgl_" + std::string(tag) + "_XXXXXX";
-  return mkdtemp(&t[0]) ? t : std::string();
-}
+std::string tempFolder(const char* tag) { return scratchFolder(tag); }
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string out;

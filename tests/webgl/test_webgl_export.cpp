@@ -22,10 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string tempFolder(const char* tag) {
-  std::string t = "/tmp/topo_webgl_" + std::string(tag) + "_XXXXXX";
-  return mkdtemp(&t[0]) ? t : std::string();
-}
+std::string tempFolder(const char* tag) { return scratchFolder(tag); }
 
 bool isPng(const std::string& path) { return readWholeFile(path).rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
 

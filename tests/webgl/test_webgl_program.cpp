@@ -141,11 +141,14 @@ TEST_F(WebGLProgram, ExportWebGLWritesAFolderThatABrowserShowsAndAnswers) {
       "return Math.round((o[0]/o[3]+1)/2*gl.viewportWidth)+','+Math.round((1-o[1]/o[3])/2*gl.viewportHeight);})()");
   int x = 0, y = 0;
   ASSERT_EQ(std::sscanf(at.c_str(), "%d,%d", &x, &y), 2) << at;
+  std::vector<unsigned char> png = b.screenshot();
+  std::ofstream(pictureFolder() + "/program_export_view.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   b.click(x, y);
   EXPECT_EQ(b.eval("document.querySelector('#infodiv h1').textContent"), "R1");
   EXPECT_NE(b.eval("document.getElementById('infodiv').textContent").find("MGT IP:192.0.2.1Lo IP:192.0.2.100eth0"),
             std::string::npos);
-  const std::vector<unsigned char> png = b.screenshot();
+  png = b.screenshot();
   std::ofstream out(pictureFolder() + "/program_export_page.png", std::ios::binary);
   out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   std::string errors;

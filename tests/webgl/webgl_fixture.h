@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "files/diagram_records.h"
 #include "meshes/mesh_group_library.h"
@@ -25,6 +28,22 @@
 namespace topo::testing {
 
 using V = irr::core::vector3df;
+
+// A fresh folder under /tmp, removed with everything in it when the test program ends.
+inline std::string scratchFolder(const char* tag) {
+  static std::vector<std::string> made;
+  std::string t = "/tmp/topo_webgl_" + std::string(tag) + "_XXXXXX";
+  if (!mkdtemp(&t[0])) return std::string();
+  if (made.empty())
+    std::atexit([] {
+      for (const std::string& f : made) {
+        std::error_code ec;
+        std::filesystem::remove_all(f, ec);
+      }
+    });
+  made.push_back(t);
+  return t;
+}
 
 inline std::string readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
