@@ -4,6 +4,9 @@
 // between two requests (its boots counter grows, the client synchronises again).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "net/snmp_client.h"
 #include "net/snmp_profiles.h"
 #include "net/snmp_request.h"
@@ -176,6 +179,28 @@ TEST_F(SnmpV3Agent, AgentRestartedBetweenTwoRequests) {
   // From then on one datagram per request.
   ASSERT_TRUE(readName("@priv", name)) << snmpLastProblem();
   EXPECT_EQ(snmpV3Datagrams() - before, 3u);
+}
+
+// Pollers and discovery ask from several threads at once: they share the agent's engine record
+// and the localised keys (run under ThreadSanitizer too).
+TEST_F(SnmpV3Agent, ThreadsShareTheAgentsEngineAndKeys) {
+  snmpV3ForgetAgents();
+  std::atomic<int> good{0};
+  std::vector<std::thread> threads;
+  for (const char* name : {"@priv", "@priv512", "@sha256", "@priv"}) {
+    threads.emplace_back([&good, name] {
+      for (int i = 0; i < 15; ++i) {
+        std::string sysName;
+        if (readName(name, sysName) && sysName == Snmpd::kSysName) ++good;
+      }
+      SnmpWalkResult w = snmpWalk(name, agent_->address(), agent_->port(),
+                                  SnmpVarBind(".1.3.6.1.2.1.1"), 2000, 1000,
+                                  [](const SnmpVarBind&) { return true; });
+      if (w.end == SnmpWalkEnd::Finished && w.rows > 5) ++good;
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(good, 4 * 16);
 }
 
 TEST(SnmpV3NoAgent, SilenceIsNoAnswer) {
