@@ -673,33 +673,22 @@ TEST_F(ToolsTest, HeldToolbarButtonsReturnToTheArmedTool) {
   }
 }
 
-TEST_F(ToolsTest, ToolsWithoutTheirFeatureSaySoAndLeaveTheArmedTool) {
-  key(irr::KEY_F4);  // lightning connector armed
-  const struct {
-    const char* what;
-    int group;  // the toolbar group
-    const char* message;
-  } cases[] = {
-      {"Create Text", 2, "Error|Creating 3D text is not available in this version."},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    host.messages.clear();
-    app.modalState = MODAL_NONE;
-    press(24 * c.group + 17, 33);
-    release(24 * c.group + 17, 33);
-    EXPECT_EQ(host.messages, std::vector<std::string>{c.message});
-    EXPECT_EQ(app.modalState, MODAL_MESSAGE);
-    EXPECT_EQ(app.interactionState, STATE_CONNECTOR_ARMED);
-    const WindowManager& wm = *app.windowManager;
-    ASSERT_GE(wm.activeGroup[0], 0);
-    const ToolbarGroup& g = wm.toolbar[wm.activeGroup[0]];
-    EXPECT_EQ(g.options[g.selected].commandId, CMD_LIGHTNING) << "the toolbar shows the tool still armed";
-  }
-  // That tool still works: a drag over the floor draws a connector.
-  app.modalState = MODAL_NONE;
-  drag(400, 400, 600, 300);
-  EXPECT_EQ(liveConnectorCount(), 1);
+TEST_F(ToolsTest, CreateTextArmsItsToolAndAClickMakesASelectedBoxThatFollowsThePointer) {
+  press(24 * 2 + 17, 33);  // "Create Text"
+  release(24 * 2 + 17, 33);
+  EXPECT_TRUE(host.messages.empty()) << "the tool has its feature";
+  ASSERT_EQ(app.interactionState, STATE_CREATE_TEXT);
+  const int changes = app.changeTracker->changeCount();
+  press(400, 400);
+  EXPECT_EQ(app.interactionState, STATE_MOVE) << "the new box follows the pointer";
+  release(400, 400);
+  EXPECT_EQ(app.interactionState, STATE_IDLE);
+  ASSERT_EQ(app.diagram->textElements.size(), 10u);
+  ASSERT_TRUE(app.diagram->textElements[0]);
+  EXPECT_EQ(*app.diagram->textElements[0]->text, "Add text here");
+  EXPECT_EQ(app.diagram->textElements[0]->selected, 1);
+  EXPECT_EQ(app.changeTracker->changeCount(), changes + 1) << "one change: the new box (it did not move)";
+  EXPECT_EQ(app.changeTracker->changes.back()->kind, 224);
 }
 
 TEST_F(ToolsTest, DraggingAWindowByItsTitleBarMovesItWithThePointer) {
