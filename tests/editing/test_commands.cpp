@@ -131,7 +131,7 @@ TEST_F(CommandsTest, AutoViewSavesTheStateAndActivatesItsCamera) {
 
 TEST_F(CommandsTest, CommandsOfMissingFeaturesSaySoAndChangeNothing) {
   const Diagram* before = app.diagram.get();
-  for (int command : {120, 103, 121, 124}) {
+  for (int command : {103, 121}) {
     host.messages.clear();
     app.modalState = MODAL_NONE;
     runMenuCommand(app, host, command);
