@@ -20,7 +20,8 @@ inline void buildDiagramMenus(WindowManager& m) {
   int options = m.addMenu("Options");
   const struct { int id; const char* text; } optionItems[] = {
       {110, "Add MeshGroup"}, {111, "Connector Settings"}, {112, "Element Settings"},
-      {113, "Element Name Settings"}, {114, "Element Actions"}, {123, "Terrain/Floor"}, {129, "Lights"}};
+      {113, "Element Name Settings"}, {114, "Element Actions"}, {123, "Terrain/Floor"}, {129, "Lights"},
+      {130, "SNMPv3 Profiles"}};
   for (const auto& i : optionItems) m.addMenuItem(options, i.id, i.text);
   int actions = m.addMenu("Actions");
   m.addMenuItem(actions, 122, "SNMP Autodiscovery");
