@@ -1,0 +1,95 @@
+#include "meshedit/mesh_view.h"
+
+#include "meshedit/mesh_editor.h"
+#include "meshes/mesh_group.h"
+#include "model/graphics_context.h"
+#include "scene/camera.h"
+
+namespace topo {
+
+namespace {
+
+using namespace irr;
+
+float fieldValue(const PieceForm& form, int id) {
+  float v = 0.0f;
+  return parseEditorNumber(form.text(id), v) ? v : 0.0f;
+}
+
+video::ITexture* globalTexture(const MeshGroup* global, size_t index) {
+  if (!global || index >= global->textures.size()) return nullptr;
+  return global->textures[index].texture;
+}
+
+}  // namespace
+
+void placeViewCamera(GraphicsContext& g, const MeshEditorState& state) {
+  if (!g.camera) return;
+  g.camera->setPosition(state.camera.position);
+  g.camera->setTarget(core::vector3df(0, 0, 0));
+  g.camera->updateAbsolutePosition();
+}
+
+void showMesh(GraphicsContext& g, MeshEditorState& state, const MeshGroup* global) {
+  scene::ISceneManager* smgr = g.sceneManager;
+  if (!smgr) return;
+  resetScene(g);
+  placeViewCamera(g, state);
+  DocumentMesh* mesh = state.mesh();
+  if (!mesh) return;
+
+  const core::vector3df size = mesh->globalSize;
+  scene::IMesh* cubeMesh = smgr->getGeometryCreator()->createCubeMesh(core::vector3df(1, 1, 1));
+  scene::IMeshSceneNode* cube = smgr->addMeshSceneNode(cubeMesh, nullptr, kUnitCubeNodeId);
+  cubeMesh->drop();
+  cube->setScale(size);
+  cube->setMaterialFlag(video::EMF_WIREFRAME, true);
+  cube->setMaterialFlag(video::EMF_BACK_FACE_CULLING, false);
+  cube->setMaterialFlag(video::EMF_FRONT_FACE_CULLING, true);
+  cube->setMaterialFlag(video::EMF_LIGHTING, false);
+  if (video::ITexture* t = globalTexture(global, 0)) cube->setMaterialTexture(0, t);
+
+  video::ITexture* texture = nullptr;
+  if (mesh->textureIndex >= 0 && mesh->textureIndex < static_cast<int>(state.document->textures.size()))
+    texture = state.document->textures[mesh->textureIndex].texture;
+
+  for (size_t i = 0; i < mesh->pieces.size(); ++i) {
+    Piece& piece = mesh->pieces[i];
+    buildPieceMesh(piece);
+    if (!piece.mesh) continue;  // a form whose texts build nothing shows nothing
+    const PieceForm& f = piece.pieceForm;
+    core::vector3df position(fieldValue(f, FIELD_POS_X), fieldValue(f, FIELD_POS_Y), fieldValue(f, FIELD_POS_Z));
+    core::vector3df rotation(fieldValue(f, FIELD_ROT_X), fieldValue(f, FIELD_ROT_Y), fieldValue(f, FIELD_ROT_Z));
+    scene::IMeshSceneNode* node = smgr->addMeshSceneNode(piece.mesh.get(), cube,
+                                                         kPieceNodeBase + static_cast<s32>(i), position, rotation);
+    node->setMaterialTexture(0, texture);
+    node->setMaterialFlag(video::EMF_NORMALIZE_NORMALS, true);
+    node->setMaterialFlag(video::EMF_LIGHTING, mesh->lighting != 0);
+    for (u32 m = 0; m < node->getMaterialCount(); ++m) {
+      node->getMaterial(m).Shininess = 0.0f;
+      node->getMaterial(m).TextureLayer[0].LODBias = -8;
+    }
+    scene::ITriangleSelector* selector = smgr->createTriangleSelector(piece.mesh.get(), node);
+    node->setTriangleSelector(selector);
+    selector->drop();
+  }
+
+  scene::IMesh* marker = nullptr;
+  if (global && kHookMarkerMesh < static_cast<int>(global->meshes.size()) && global->meshes[kHookMarkerMesh])
+    marker = global->meshes[kHookMarkerMesh]->mesh.get();
+  if (!marker) return;
+  const core::vector3df markerScale(size.X != 0 ? 1.0f / size.X : 1.0f, size.Y != 0 ? 1.0f / size.Y : 1.0f,
+                                    size.Z != 0 ? 1.0f / size.Z : 1.0f);
+  for (size_t i = 0; i < mesh->hooks.size(); ++i) {
+    scene::IMeshSceneNode* node = smgr->addMeshSceneNode(marker, cube, hookMarkerNodeId(mesh->number, static_cast<int>(i)),
+                                                         mesh->hooks[i], core::vector3df(0, 0, 0), markerScale);
+    const bool selected = static_cast<int>(i) == state.selectedHook;
+    if (video::ITexture* t = globalTexture(global, selected ? 1 : 0)) node->setMaterialTexture(0, t);
+    node->setMaterialFlag(video::EMF_LIGHTING, false);
+    scene::ITriangleSelector* selector = smgr->createTriangleSelector(marker, node);
+    node->setTriangleSelector(selector);
+    selector->drop();
+  }
+}
+
+}  // namespace topo
