@@ -26,6 +26,7 @@
 #include "history/change_tracker.h"
 #include "model/nodes_diagram.h"
 #include "model/nodes_library.h"
+#include "meshedit/mesh_editor.h"
 #include "files/xml_import.h"
 #include "meshes/mesh_group.h"
 #include "monitoring/graph_commands.h"
@@ -223,6 +224,10 @@ void Topolumina::openFromCommandLine(const std::string& arg, const std::string& 
   };
   const bool diagramName = endsWith(".t2d");
   if (diagramName && openDiagramFile(path)) return;
+  if (endsWith(".t2m")) {
+    enterMeshEditor(path);  // a file that does not load shows its error; the editor starts empty
+    return;
+  }
   // The reason is taken before the new diagram replaces the one that holds the failed stage.
   const std::string reason = diagramName ? openFailureReason(diagram ? diagram->loadStatus : "", path)
                                          : "Only diagrams (.t2d) are opened at start-up.";
@@ -247,6 +252,7 @@ Topolumina::~Topolumina() {
   diagram.reset();
   extraWindows.closeAllObjectWindows();
   changeTracker.reset();
+  meshEditor.reset();  // its textures leave the driver while the driver exists
   control_.reset();
   releaseGraphics();
   platform::networkStop();
@@ -263,6 +269,7 @@ void Topolumina::startNewDocument() {
   if (nodes_) nodes_->removeAllNodes();
   forgetElevationNodes(*this);
   pendingTemplates_ = -1;
+  meshEditor.reset();  // a diagram ends the mesh-group editor and its document
   diagram = std::make_unique<Diagram>();
   resetTools(*this);  // a new diagram may take the old one's address
   floorImage = CustomFloorImage();
@@ -428,6 +435,7 @@ bool Topolumina::dispatchEvent(const SEvent& event) {
   if (event.EventType == EET_KEY_INPUT_EVENT) ctrlDown = event.KeyInput.Control ? 1 : 0;
   if (modalState != MODAL_NONE) return handleModal(event);
   if (mode == 1) return handleDiagramMode(event);
+  if (mode == 2) return handleMeshEditorMode(event);
   return false;
 }
 

@@ -39,6 +39,7 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   // EditorHost
   bool createBasicDiagram(int type) override;
   bool openDiagramFile(const std::string& path) override;
+  void enterMeshEditor(const std::string& path) override;
   bool installDiagram(ImportedDiagram& imported) override;
   void showMessageBox(const char* title, const char* text, const char* button, bool error) override;
   void showMessageBox2(const char* title, const char* line1, const char* line2, bool error) override;
@@ -61,6 +62,7 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   bool handleAutoView(const irr::SEvent& event);
   bool handleModal(const irr::SEvent& event);
   bool handleDiagramMode(const irr::SEvent& event);
+  bool handleMeshEditorMode(const irr::SEvent& event);  // app/mesh_editor_mode.cpp
   void handleResize();
   void handleCloseRequest();
   void throttle(uint32_t frameTime);

@@ -28,6 +28,7 @@ class FileChooser;
 struct ToolState;
 class TextBoxes;
 class TerrainNodes;
+struct MeshEditorState;
 
 // Modal states: while not 0 every event goes to the modal handler.
 enum ModalState {
@@ -93,6 +94,9 @@ struct AppState {
 
   // The elevation nodes and their textures (terrain/), made at their first use.
   std::shared_ptr<TerrainNodes> terrainNodes;
+
+  // The mesh-group editor's document, selection, page and view camera while mode is 2.
+  std::unique_ptr<MeshEditorState> meshEditor;
 
   AppState();
   ~AppState();  // defined where the owned types are complete

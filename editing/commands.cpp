@@ -79,10 +79,11 @@ void runMenuCommand(AppState& app, EditorHost& host, int32_t commandId) {
   switch (commandId) {
     case CMD_NEW_DIAGRAM: showModal(app, host, WIN_NEW_DIAGRAM, MODAL_NEW_DIAGRAM); return;
     case CMD_OPEN_DIAGRAM: case CMD_OPEN_MESHGROUP: case CMD_SAVE_AS:
-      requestFile(app, host, fileRequestFor(commandId));
+      requestFile(app, host, fileRequestFor(app.mode == 2 && commandId == CMD_SAVE_AS ? kSaveMeshGroupRequest
+                                                                                     : commandId));
       return;
     case CMD_OPEN_XML: requestFile(app, host, fileRequestFor(commandId)); return;
-    case CMD_NEW_MESHGROUP: showNotAvailable(app, host, "The mesh-group editor"); return;
+    case CMD_NEW_MESHGROUP: host.enterMeshEditor(std::string()); return;
     case CMD_SAVE: saveCurrentDiagram(app, host); return;
     case CMD_EXPORT_WEBGL: requestFile(app, host, fileRequestFor(commandId)); return;
     case CMD_PRINT: startPrint(app, host); return;

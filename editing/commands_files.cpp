@@ -7,6 +7,7 @@
 #include "editing/menus.h"
 #include "files/diagram_file.h"
 #include "files/import_commands.h"
+#include "meshedit/mesh_editor.h"
 #include "meshes/mesh_group_library.h"
 #include "model/diagram.h"
 #include "platform/text_encoding.h"
@@ -64,6 +65,8 @@ FileRequest fileRequestFor(int32_t commandId) {
     case CMD_SAVE: case CMD_SAVE_AS: return {true, "Topolumina Diagram", "t2d", "Save Diagram", MODAL_SAVE_DIAGRAM_AS};
     case CMD_EXPORT_WEBGL: return {true, "WebGL Diagram", "webgl", "Save Diagram", MODAL_WEBGL_EXPORT};
     case CMD_LOAD_IP_DATA: return {false, "XML File", "xml", "Load IP Data File", MODAL_IP_DATA};
+    case kSaveMeshGroupRequest:
+      return {true, "Topolumina MeshGroup", "t2m", "Save MeshGroup", MODAL_SAVE_MESHGROUP_AS};
     case kCustomMeshRequest: return {false, "Topolumina MeshGroup", "t2m", "Load MeshGroup", MODAL_LOAD_CUSTOM_MESH};
     case kDeviceIpFileRequest: return {false, "XML File", "xml", "Load IP Data File", MODAL_DISCOVERY_FILE};
     default: return {};
@@ -132,7 +135,24 @@ bool saveDiagramTo(AppState& app, EditorHost& host, const std::string& path) {
   return false;
 }
 
+void saveMeshEditorDocument(AppState& app, EditorHost& host, const std::string& path) {
+  if (!app.meshEditor) return;
+  if (path.empty()) {
+    requestFile(app, host, fileRequestFor(kSaveMeshGroupRequest));
+    return;
+  }
+  // A failed save is said, never left looking like a success.
+  if (!saveMeshGroupDocument(*app.meshEditor->document, path)) {
+    app.modalState = MODAL_MESSAGE;
+    host.showMessageBox("Error", "Error saving MeshGroup Project.", "OK", true);
+  }
+}
+
 void saveCurrentDiagram(AppState& app, EditorHost& host) {
+  if (app.mode == 2) {
+    saveMeshEditorDocument(app, host, app.meshEditor ? app.meshEditor->document->fileName : std::string());
+    return;
+  }
   if (!app.diagram) return;
   if (app.diagram->fileName.empty()) {
     requestFile(app, host, fileRequestFor(CMD_SAVE_AS));
@@ -170,8 +190,14 @@ void fileChosen(AppState& app, EditorHost& host, const std::string& path) {
       runXmlDiagramImport(app, host, path);
       return;
     case MODAL_OPEN_MESHGROUP:
-    case MODAL_CHOOSE_TEXTURE:
+      finish(app, host);
+      host.enterMeshEditor(path);
+      return;
     case MODAL_SAVE_MESHGROUP_AS:
+      finish(app, host);
+      saveMeshEditorDocument(app, host, path);
+      return;
+    case MODAL_CHOOSE_TEXTURE:
       finish(app, host);
       showNotAvailable(app, host, "The mesh-group editor");
       return;

@@ -23,6 +23,7 @@ struct FileRequest {
 // MeshGroup" window's custom "ADD" (MODAL_LOAD_CUSTOM_MESH); modalState 0 for anything else.
 FileRequest fileRequestFor(int32_t commandId);
 constexpr int32_t kCustomMeshRequest = -10;
+constexpr int32_t kSaveMeshGroupRequest = -11;  // the mesh-group editor's "Save As..." and first "Save"
 constexpr int32_t kDeviceIpFileRequest = -20;
 
 // Sets the modal state of the pending operation and shows the file chooser. The chooser's owner

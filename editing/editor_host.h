@@ -18,6 +18,10 @@ class EditorHost {
     (void)imported;
     return false;
   }
+  // Discards the diagram and starts the mesh-group editor (mode 2) with an empty document, or
+  // with the ".t2m" file `path` when it is not empty; a file that does not load shows the error
+  // and the editor starts empty.
+  virtual void enterMeshEditor(const std::string& path) { (void)path; }
   virtual void showMessageBox(const char* title, const char* text, const char* button, bool error) = 0;
   virtual void showMessageBox2(const char* title, const char* line1, const char* line2, bool error) = 0;
   // Shows fixed window `index` as the modal window (the caller sets the modal state).
