@@ -131,7 +131,7 @@ TEST_F(CommandsTest, AutoViewSavesTheStateAndActivatesItsCamera) {
 
 TEST_F(CommandsTest, CommandsOfMissingFeaturesSaySoAndChangeNothing) {
   const Diagram* before = app.diagram.get();
-  for (int command : {103, 121}) {
+  for (int command : {121}) {
     host.messages.clear();
     app.modalState = MODAL_NONE;
     runMenuCommand(app, host, command);
@@ -337,7 +337,7 @@ TEST_F(CommandsTest, CustomMeshGroupChosenJoinsTheDiagram) {
 TEST_F(CommandsTest, FileStepsOfMissingFeaturesKeepTheDiagram) {
   addBox({0, 0, 0}, meshRefOf(loadLibrary(2), 0));
   const Diagram* before = app.diagram.get();
-  for (int state : {MODAL_IMPORT_XML, MODAL_OPEN_MESHGROUP, MODAL_WEBGL_EXPORT, MODAL_IP_DATA,
+  for (int state : {MODAL_IMPORT_XML, MODAL_WEBGL_EXPORT, MODAL_IP_DATA,
                     MODAL_DISCOVERY_FILE, MODAL_CHOOSE_TEXTURE}) {
     host.messages.clear();
     app.modalState = state;
@@ -348,6 +348,14 @@ TEST_F(CommandsTest, FileStepsOfMissingFeaturesKeepTheDiagram) {
     EXPECT_TRUE(host.createdTypes.empty()) << state;
   }
   EXPECT_EQ(diagram().elementSlots[0]->used, 1);
+}
+
+TEST_F(CommandsTest, NewAndOpenMeshGroupEnterTheEditor) {
+  runMenuCommand(app, host, 103);  // "New Mesh Group"
+  app.modalState = MODAL_OPEN_MESHGROUP;
+  fileChosen(app, host, "/tmp/chassis.t2m");
+  EXPECT_EQ(host.meshEditorPaths, (std::vector<std::string>{"", "/tmp/chassis.t2m"}));
+  EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(CommandsTest, CancelledChoicesLeaveNoStateBehind) {

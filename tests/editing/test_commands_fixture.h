@@ -54,6 +54,7 @@ class RecordingHost : public EditorHost {
     app_.modalState = MODAL_NONE;
     return true;
   }
+  void enterMeshEditor(const std::string& path) override { meshEditorPaths.push_back(path); }
   void showMessageBox(const char* title, const char* text, const char* button, bool error) override {
     messages.push_back({title, text, "", button, error});
   }
@@ -74,6 +75,7 @@ class RecordingHost : public EditorHost {
   bool openSucceeds = true;
   std::vector<int> createdTypes;
   std::vector<std::string> openedPaths;
+  std::vector<std::string> meshEditorPaths;  // enterMeshEditor calls ("" for a new document)
   std::vector<ShownMessage> messages;
   std::vector<int> shownModal;
   int modalCloses = 0;
