@@ -119,6 +119,8 @@ agent() {
   cat >"$dir/$r/snmpd.conf" <<EOF
 rocommunity $community
 sysName $r
+createUser topo-v3 SHA-256 "topolumina-auth" AES "topolumina-priv"
+rouser topo-v3 priv
 sysLocation Topolumina test network
 EOF
   # -C: only this file; the persistent folder and the MIB path keep it away from system files.
