@@ -1,0 +1,192 @@
+#include "meshedit/editor_windows.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "meshedit/mesh_editor.h"
+#include "ui/widget.h"
+#include "ui/window_manager.h"
+
+namespace topo {
+
+namespace {
+
+const char* const kPieceSymbols[7] = {"", "Cube", "Sphere", "Cylinder", "Torus", "Cone", "Server"};
+
+std::string sizeText(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f", v);
+  return buf;
+}
+
+bool readNumber(const Window& w, uint16_t id, float& value) {
+  const char* text = widgetText(w, id);  // null when the field's text is not valid
+  return text && parseEditorNumber(text, value);
+}
+
+// Builds the window again in place; a shown window stays shown.
+void start(Window& w, const char* title, int32_t id, UiRect rect) {
+  WindowManager* owner = w.owner;
+  w.isBuilt = 0;
+  buildWindow(w, title, id, rect, w.openTime);
+  w.owner = owner;
+}
+
+void rebuildBoth(MeshEditorState& s, Window& group, Window& properties) {
+  buildMeshGroupWindow(group, s);
+  buildMeshPropertiesWindow(properties, s);
+}
+
+}  // namespace
+
+void buildMeshGroupWindow(Window& w, const MeshEditorState& s) {
+  start(w, "Mesh Group", kMeshGroupWindowId, {5, 60, 255, 170});
+  addLabel(w, 1, {10, 20, 80, 35}, "Meshes:");
+  std::vector<ListRow> rows;
+  for (const DocumentMesh& m : s.document->meshes) rows.push_back({kNoRowIcon, m.name});
+  addListBox(w, MESHGROUP_LIST, {10, 36, 170, 105}, rows, s.selectedMesh);
+  addButton(w, MESHGROUP_UP, {180, 20, 240, 36}, "UPMESH", "UP");
+  addButton(w, MESHGROUP_DOWN, {180, 38, 240, 54}, "DWMESH", "DW");
+  addButton(w, MESHGROUP_DUPLICATE, {180, 56, 240, 72}, "DUPLICATE", "DUP");
+  addButton(w, MESHGROUP_ADD, {180, 74, 240, 90}, "ADDMESH", "ADD");
+  addButton(w, MESHGROUP_DELETE, {180, 92, 240, 108}, "DELMESH", "DELETE");
+}
+
+void buildMeshPropertiesWindow(Window& w, const MeshEditorState& s) {
+  const DocumentMesh* m = const_cast<MeshEditorState&>(s).mesh();
+  if (!m) {
+    if (w.owner) w.owner->closeWindow(w);
+    w.isBuilt = 0;
+    return;
+  }
+  start(w, m->name.c_str(), kMeshPropertiesWindowId, {5, 170, 255, 650});
+  addLabel(w, 1, {10, 20, 60, 35}, "Name:");
+  addEditBox(w, MESHPROP_NAME, {60, 20, 240, 36}, m->name.c_str(), VALIDATE_ANY, 0, 127);
+  addGroupBox(w, 2, {5, 45, 245, 125}, "Global Size & Lighting");
+  const char* axes[3] = {"X", "Y", "Z"};
+  const float sizes[3] = {m->globalSize.X, m->globalSize.Y, m->globalSize.Z};
+  for (int i = 0; i < 3; ++i) {
+    addLabel(w, static_cast<uint16_t>(3 + i), {15, 62 + 20 * i, 30, 78 + 20 * i}, axes[i]);
+    addEditBox(w, static_cast<uint16_t>(MESHPROP_SIZE_X + i), {30, 62 + 20 * i, 130, 78 + 20 * i},
+               sizeText(sizes[i]).c_str(), VALIDATE_DECIMAL, 100, 1000000);
+  }
+  addCheckBox(w, MESHPROP_LIGHT, {145, 62, 235, 78}, m->lighting ? 1 : 0, "Light");
+  addButton(w, MESHPROP_APPLY, {145, 98, 235, 116}, "APPLYSYZE", "Apply");
+  addLabel(w, 6, {10, 132, 100, 147}, "Elements:");
+  std::vector<ListRow> rows;
+  for (const Piece& p : m->pieces) rows.push_back({kNoRowIcon, kPieceSymbols[isPieceType(p.type) ? p.type : 0]});
+  addListBox(w, MESHPROP_PIECES, {10, 148, 130, 330}, rows, s.selectedPiece);
+  addButton(w, MESHPROP_DELETE_PIECE, {10, 335, 130, 353}, "DELETEELEMENT", "DELETE");
+  static const char* const kAdd[6][2] = {{"ADDCUBE", "+ CUBE"}, {"ADDSPHERE", "+ SPHERE"},
+                                         {"ADDCYLINDER", "+ CYLINDER"}, {"ADDTORUS", "+ TORUS"},
+                                         {"ADDCONE", "+ CONE"}, {"ADDSRV", "+ SERVER"}};
+  for (int i = 0; i < 6; ++i)
+    addButton(w, static_cast<uint16_t>(MESHPROP_ADD_CUBE + i), {140, 148 + 22 * i, 240, 166 + 22 * i}, kAdd[i][0],
+              kAdd[i][1]);
+  addLabel(w, 7, {10, 362, 100, 377}, "Mesh Type");
+  std::vector<ListRow> types;
+  for (const char* t : kMeshTypeNames) types.push_back({kNoRowIcon, t});
+  addListBox(w, MESHPROP_TYPE, {10, 378, 240, 470}, types, m->type);
+}
+
+bool meshGroupWindowClick(MeshEditorState& s, Window& group, Window& properties, uint16_t widget) {
+  MeshGroupDocument& d = *s.document;
+  const int n = static_cast<int>(d.meshes.size());
+  switch (widget) {
+    case MESHGROUP_LIST: {
+      const auto* list = widgetDataAs<ListBoxData>(group, MESHGROUP_LIST);
+      if (!list || list->selected < 0 || list->selected >= n) return false;
+      s.selectedMesh = list->selected;
+      s.selectedPiece = s.selectedHook = -1;
+      buildMeshPropertiesWindow(properties, s);
+      return true;
+    }
+    case MESHGROUP_ADD: {
+      int index = addDocumentMesh(d);
+      if (index < 0) return false;
+      s.selectedMesh = index;
+      s.selectedPiece = s.selectedHook = -1;
+      rebuildBoth(s, group, properties);
+      return true;
+    }
+    case MESHGROUP_DELETE:
+      if (s.selectedMesh < 0 || s.selectedMesh >= n) return false;
+      deleteDocumentMesh(d, s.selectedMesh);
+      s.selectedMesh = s.selectedPiece = s.selectedHook = -1;
+      rebuildBoth(s, group, properties);
+      return true;
+    case MESHGROUP_UP:
+    case MESHGROUP_DOWN: {
+      int other = s.selectedMesh + (widget == MESHGROUP_UP ? -1 : 1);
+      if (s.selectedMesh < 0 || other < 0 || other >= n) return false;
+      swapDocumentMeshes(d, s.selectedMesh, other);
+      s.selectedMesh = other;
+      rebuildBoth(s, group, properties);
+      return true;
+    }
+    case MESHGROUP_DUPLICATE: {
+      int index = duplicateDocumentMesh(d, s.selectedMesh);
+      if (index < 0) return false;
+      s.selectedMesh = index;
+      s.selectedPiece = s.selectedHook = -1;
+      rebuildBoth(s, group, properties);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool meshPropertiesWindowClick(MeshEditorState& s, Window& group, Window& properties, uint16_t widget) {
+  DocumentMesh* m = s.mesh();
+  if (!m) return false;
+  MeshGroupDocument& d = *s.document;
+  if (widget >= MESHPROP_ADD_CUBE && widget < MESHPROP_ADD_CUBE + 6) {
+    if (addPiece(d, s.selectedMesh, widget - MESHPROP_ADD_CUBE + 1) < 0) return false;
+    buildMeshPropertiesWindow(properties, s);
+    return true;
+  }
+  switch (widget) {
+    case MESHPROP_APPLY: {
+      float x = 0, y = 0, z = 0;
+      // All three sizes must parse, or nothing changes.
+      if (!readNumber(properties, MESHPROP_SIZE_X, x) || !readNumber(properties, MESHPROP_SIZE_Y, y) ||
+          !readNumber(properties, MESHPROP_SIZE_Z, z) || x <= 0 || y <= 0 || z <= 0)
+        return false;
+      m->globalSize.set(x, y, z);
+      const auto* light = widgetDataAs<CheckBoxData>(properties, MESHPROP_LIGHT);
+      m->lighting = light && light->state ? 1 : 0;
+      return true;
+    }
+    case MESHPROP_PIECES: {
+      const auto* list = widgetDataAs<ListBoxData>(properties, MESHPROP_PIECES);
+      if (!list || list->selected < 0 || list->selected >= static_cast<int>(m->pieces.size())) return false;
+      s.selectedPiece = list->selected;
+      return false;
+    }
+    case MESHPROP_DELETE_PIECE:
+      if (s.selectedPiece < 0 || s.selectedPiece >= static_cast<int>(m->pieces.size())) return false;
+      deletePiece(d, s.selectedMesh, s.selectedPiece);
+      s.selectedPiece = -1;
+      buildMeshPropertiesWindow(properties, s);
+      return true;
+    case MESHPROP_TYPE: {
+      const auto* list = widgetDataAs<ListBoxData>(properties, MESHPROP_TYPE);
+      if (!list || list->selected < 0 || list->selected > MeshTextH) return false;
+      setMeshType(d, s.selectedMesh, list->selected);
+      return false;
+    }
+    case MESHPROP_NAME: {
+      const char* text = widgetText(properties, MESHPROP_NAME);
+      if (!text) return false;
+      setMeshName(d, s.selectedMesh, text);
+      buildMeshGroupWindow(group, s);
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace topo
