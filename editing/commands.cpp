@@ -13,6 +13,7 @@
 #include "editing/menus.h"
 #include "editing/settings_windows.h"
 #include "editing/tools.h"
+#include "find/find_window.h"
 #include "meshes/mesh_group_library.h"
 #include "meshes/predefined_library.h"
 #include "model/l3.h"
@@ -92,6 +93,7 @@ void runMenuCommand(AppState& app, EditorHost& host, int32_t commandId) {
     case CMD_CAMERA_TYPE: openFixedWindow(app, host, WIN_CAMERA_SETTINGS); return;
     case CMD_PREDEFINED_CAMERAS: openFixedWindow(app, host, WIN_PREDEFINED_CAMERAS); return;
     case CMD_AUTO_VIEW: startAutoView(app); return;
+    case CMD_FIND: openFindWindow(app, host); return;
     case CMD_ADD_MESHGROUP: openFixedWindow(app, host, WIN_ADD_MESHGROUP); return;
     case CMD_CONNECTOR_SETTINGS: openFixedWindow(app, host, WIN_CONNECTOR_SETTINGS); return;
     case CMD_ELEMENT_SETTINGS: openFixedWindow(app, host, WIN_ELEMENT_SETTINGS); return;
@@ -120,6 +122,10 @@ void diagramWindowEvent(AppState& app, EditorHost& host, const UiHit& hit) {
   }
   if (w.id == fixedWindowId(WIN_TERRAIN)) {
     terrainWindowEvent(app, host, hit);
+    return;
+  }
+  if (w.id == kFindWindowId) {
+    findWindowEvent(app, host, hit);
     return;
   }
   if (w.id >= kFirstObjectWindowId) {

@@ -6,6 +6,7 @@
 #include "editing/commands.h"
 #include "editing/tools.h"
 #include "editing/tools_support.h"
+#include "find/find_window.h"
 #include "history/change_tracker.h"
 #include "meshes/mesh_group_library.h"
 #include "model/mesh_catalog.h"
@@ -142,7 +143,8 @@ bool diagramModeEvent(AppState& app, EditorHost& host, const irr::SEvent& event)
   }
 }
 
-void diagramModeFrame(AppState& app, EditorHost&, uint64_t) {
+void diagramModeFrame(AppState& app, EditorHost& host, uint64_t) {
+  findFrame(app, host);  // a camera flight to a found element
   // The previews are placed by the move handler; a state left by another path (a window
   // resize resets the state to 0) takes them away here.
   ToolState& t = toolStateOf(app);

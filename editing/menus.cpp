@@ -50,7 +50,7 @@ void buildDiagramMenuBar(WindowManager& m) {
                {CMD_PRINT, "Print..."}, {CMD_PREFERENCES, "Preferences"}, {CMD_QUIT, "Quit"}});
   addMenuWith(m, "View",
               {{CMD_CAMERA_TYPE, "Camera Type"}, {CMD_PREDEFINED_CAMERAS, "Predefined Cameras"},
-               {CMD_AUTO_VIEW, "Auto View"}});
+               {CMD_AUTO_VIEW, "Auto View"}, {CMD_FIND, "Find..."}});
   addMenuWith(m, "Options",
               {{CMD_ADD_MESHGROUP, "Add MeshGroup"}, {CMD_CONNECTOR_SETTINGS, "Connector Settings"},
                {CMD_ELEMENT_SETTINGS, "Element Settings"}, {CMD_NAME_SETTINGS, "Element Name Settings"},

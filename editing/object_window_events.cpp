@@ -15,6 +15,7 @@
 #include "terrain/terrain_commands.h"
 #include "history/change_terrain.h"
 #include "remote/remote_window.h"
+#include "find/find_window.h"
 
 namespace topo {
 
@@ -118,6 +119,7 @@ bool objectWindowKey(AppState& app, EditorHost& host, int key) {
   const Window* front = app.windowManager->windowInSlot(0);
   if (!front || front->id < kFirstObjectWindowId || !app.extraWindows.find(front->id)) return false;
   const int32_t id = front->id;
+  if (id == kFindWindowId) return findWindowKey(app, host, key);
   switch (ownerOf(objectWindowType(id))) {
     case Owner::Device: return deviceWindowKey(app, host, id, key);
     case Owner::Interface: return interfaceWindowKey(app, host, id, key);

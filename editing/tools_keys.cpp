@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "editing/commands.h"
+#include "editing/menus.h"
 #include "editing/tools.h"
 #include "editing/tools_support.h"
 
@@ -44,6 +45,8 @@ bool keyPressed(AppState& app, EditorHost& host, const irr::SEvent::SKeyInput& k
     runMenuCommand(app, host, CMD_COPY);
   } else if (key.Control && code == irr::KEY_KEY_V) {
     runMenuCommand(app, host, CMD_PASTE);
+  } else if (key.Control && code == irr::KEY_KEY_F) {
+    runMenuCommand(app, host, CMD_FIND);
   } else if (code == irr::KEY_F1) {
     armFromKey(app, app.grabMoveDefault ? CMD_GRAB_MOVE : CMD_MOVE);
   } else if (code == irr::KEY_F2) {
