@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "net/snmp_ber.h"
 #include "platform/bytes.h"
 
 namespace topo {
@@ -96,25 +97,7 @@ size_t snmpEncodeRequest(SnmpPdu pdu, const char* community, uint16_t requestId,
 
 namespace {
 
-// One BER item header. Lengths in the long form may use up to four bytes; the indefinite form
-// is refused. The content must lie within what the reader still holds.
-bool readHeader(ByteReader& r, uint8_t& tag, size_t& length) {
-  uint8_t first;
-  if (!r.u8(tag) || !r.u8(first)) return false;
-  if (first < 0x80) {
-    length = first;
-  } else {
-    int count = first & 0x7F;
-    if (count == 0 || count > 4) return false;
-    length = 0;
-    for (int i = 0; i < count; ++i) {
-      uint8_t b;
-      if (!r.u8(b)) return false;
-      length = (length << 8) | b;
-    }
-  }
-  return length <= r.remaining();
-}
+using ber::readHeader;
 
 bool skipItem(ByteReader& r) {
   uint8_t tag;
