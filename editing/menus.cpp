@@ -2,6 +2,7 @@
 
 #include "editing/commands.h"
 #include "editing/settings_windows.h"
+#include "meshedit/mesh_editor.h"
 #include "model/graphics_context.h"
 
 namespace topo {
@@ -101,6 +102,18 @@ void buildDiagramToolbar(WindowManager& m) {
   addSingle(m, "Show/Hide OSPFv3", TEXTURE_OSPFV3, TOOL_SHOW_OSPFV3);
   addSingle(m, "Show/Hide ISIS", TEXTURE_ISIS, TOOL_SHOW_ISIS);
   addSingle(m, "Show/Hide BGP", TEXTURE_BGP, TOOL_SHOW_BGP);
+}
+
+void buildMeshEditorMenus(WindowManager& m) {
+  addMenuWith(m, "File",
+              {{CMD_NEW_DIAGRAM, "New Diagram..."}, {CMD_OPEN_DIAGRAM, "Open Diagram..."},
+               {CMD_OPEN_XML, "Load XML Diagram"}, {CMD_NEW_MESHGROUP, "New Mesh Group"},
+               {CMD_OPEN_MESHGROUP, "Open Mesh Group..."}, {CMD_SAVE, "Save"},
+               {CMD_SAVE_AS, "Save As..."}, {CMD_QUIT, "Quit"}});
+  addSingle(m, "Mesh Group", TEXTURE_MESHGROUP, pageCommand(PAGE_GROUP_PROPERTIES));
+  addSingle(m, "Mesh", TEXTURE_MESH, pageCommand(PAGE_MESHES));
+  addSingle(m, "Window", TEXTURE_WINDOW, pageCommand(PAGE_LEGACY_FORMS));
+  addSingle(m, "Hooks", TEXTURE_HOOKS, pageCommand(PAGE_HOOKS));
 }
 
 void buildDiagramMenus(AppState& app) {

@@ -33,5 +33,7 @@ enum ToolbarCommand : int32_t {
 // the toolbar groups; the first option of each group is its selection.
 void buildDiagramMenuBar(WindowManager& m);
 void buildDiagramToolbar(WindowManager& m);
+// The mesh-group editor's File menu and its page entries.
+void buildMeshEditorMenus(WindowManager& m);
 
 }  // namespace topo

@@ -42,15 +42,15 @@ void rebuildBoth(MeshEditorState& s, Window& group, Window& properties) {
 
 void buildMeshGroupWindow(Window& w, const MeshEditorState& s) {
   start(w, "Mesh Group", kMeshGroupWindowId, {5, 60, 255, 170});
-  addLabel(w, 1, {10, 20, 80, 35}, "Meshes:");
+  addLabel(w, 1, {10, 3, 80, 17}, "Meshes:");
   std::vector<ListRow> rows;
   for (const DocumentMesh& m : s.document->meshes) rows.push_back({kNoRowIcon, m.name});
-  addListBox(w, MESHGROUP_LIST, {10, 36, 170, 105}, rows, s.selectedMesh);
-  addButton(w, MESHGROUP_UP, {180, 20, 240, 36}, "UPMESH", "UP");
-  addButton(w, MESHGROUP_DOWN, {180, 38, 240, 54}, "DWMESH", "DW");
-  addButton(w, MESHGROUP_DUPLICATE, {180, 56, 240, 72}, "DUPLICATE", "DUP");
-  addButton(w, MESHGROUP_ADD, {180, 74, 240, 90}, "ADDMESH", "ADD");
-  addButton(w, MESHGROUP_DELETE, {180, 92, 240, 108}, "DELMESH", "DELETE");
+  addListBox(w, MESHGROUP_LIST, {10, 18, 170, 90}, rows, s.selectedMesh);
+  addButton(w, MESHGROUP_UP, {180, 3, 240, 18}, "UPMESH", "UP");
+  addButton(w, MESHGROUP_DOWN, {180, 21, 240, 36}, "DWMESH", "DW");
+  addButton(w, MESHGROUP_DUPLICATE, {180, 39, 240, 54}, "DUPLICATE", "DUP");
+  addButton(w, MESHGROUP_ADD, {180, 57, 240, 72}, "ADDMESH", "ADD");
+  addButton(w, MESHGROUP_DELETE, {180, 75, 240, 90}, "DELMESH", "DELETE");
 }
 
 void buildMeshPropertiesWindow(Window& w, const MeshEditorState& s) {

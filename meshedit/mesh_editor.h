@@ -5,6 +5,7 @@
 #include <string>
 
 #include "meshes/mesh_group_document.h"
+#include "ui/window.h"
 
 // The mesh-group editor's state and the operations on the document it edits. Everything here
 // works without a window: the view and the windows read this state and call these operations.
@@ -21,6 +22,10 @@ enum MeshEditorPage {
   PAGE_DRAG_MESHES = 54,  // camera drag begun on the meshes page
   PAGE_DRAG_HOOKS = 55    // camera drag begun on the hooks page
 };
+
+// The editor toolbar's commands: one per page ("Mesh Group", "Mesh", "Window", "Hooks").
+constexpr int kPageCommandBase = 250;  // + page - PAGE_GROUP_PROPERTIES
+inline int pageCommand(int page) { return kPageCommandBase + page - PAGE_GROUP_PROPERTIES; }
 
 constexpr size_t kMaxMeshNameLength = 127;
 
@@ -74,6 +79,8 @@ struct MeshEditorState {
   int selectedHook = -1;
   int page = PAGE_GROUP_PROPERTIES;
   MeshViewCamera camera;
+  Window groupWindow;       // "Mesh Group" (104)
+  Window propertiesWindow;  // the selected mesh's properties (105)
 
   DocumentMesh* mesh() {
     return selectedMesh >= 0 && selectedMesh < static_cast<int>(document->meshes.size())
