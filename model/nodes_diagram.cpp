@@ -23,6 +23,20 @@ uint32_t segmentOrHandle(int32_t slot, int32_t i, bool handle) {
   return handle ? bendHandleId(slot, i) : segmentId(slot, i);
 }
 
+// Where an element's own 3D text stands in the element's frame, and its scale there. The offset
+// is in world units of the element's turned frame, so it is divided by the scale the element's
+// node applies; the inverse scale, turned into the text's own frame, keeps the text's size.
+void text3dPlacement(const Element& e, vector3df& position, vector3df& scale) {
+  const vector3df& s = e.scale;
+  auto divided = [](float v, float by) { return by != 0.0f ? v / by : v; };
+  position = vector3df(divided(e.text3dPosition.X, s.X), divided(e.text3dPosition.Y, s.Y),
+                       divided(e.text3dPosition.Z, s.Z));
+  scale = vector3df(divided(1.0f, s.X), divided(1.0f, s.Y), divided(1.0f, s.Z));
+  scale.rotateYZBy(-e.text3dRotation.X);
+  scale.rotateXZBy(-e.text3dRotation.Y);
+  scale.rotateXYBy(-e.text3dRotation.Z);
+}
+
 }  // namespace
 
 void applyNodeColor(ISceneNode* node, const int32_t color[3]) {
@@ -182,16 +196,8 @@ void DiagramNodes::makeNameLabel(const Element& e, ISceneNode* meshNode) {
                   offset, vector3df(), vector3df(1, 1, 1), meshNode);
   }
   if (!e.text3d || e.text3d->empty()) return;
-  // The offset is in world units of the element's turned frame, so it is divided by the scale
-  // the node applies; the inverse scale, turned into the text's own frame, keeps its size.
-  const vector3df& s = e.scale;
-  auto divided = [](float v, float by) { return by != 0.0f ? v / by : v; };
-  const vector3df position(divided(e.text3dPosition.X, s.X), divided(e.text3dPosition.Y, s.Y),
-                           divided(e.text3dPosition.Z, s.Z));
-  vector3df inverse(divided(1.0f, s.X), divided(1.0f, s.Y), divided(1.0f, s.Z));
-  inverse.rotateYZBy(-e.text3dRotation.X);
-  inverse.rotateXZBy(-e.text3dRotation.Y);
-  inverse.rotateXYBy(-e.text3dRotation.Z);
+  vector3df position, inverse;
+  text3dPlacement(e, position, inverse);
   makeLabelNode(context_, e.text3d->c_str(), 0, FONT_LUCIDA, static_cast<irr::s32>(elementPartId(slot, PartText3d)),
                 position, e.text3dRotation, inverse, meshNode);
 }
@@ -217,9 +223,16 @@ void DiagramNodes::placeElementChildren(const Element& e, ISceneNode* meshNode) 
       node->setScale(inverse);
     }
   }
+  // The name label and the 3D text stand where building the element at this scale puts them.
   vector3df offset;
   if (ISceneNode* label = childWithId(meshNode, elementPartId(slot, PartNameLabel)))
     if (nameLabelOffset(e, offset)) label->setPosition(offset);
+  if (ISceneNode* text = childWithId(meshNode, elementPartId(slot, PartText3d))) {
+    vector3df position, scale;
+    text3dPlacement(e, position, scale);
+    text->setPosition(position);
+    text->setScale(scale);
+  }
   touched(meshNode);
 }
 

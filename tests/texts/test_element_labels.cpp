@@ -76,5 +76,47 @@ TEST_F(ElementLabelTest, ThreeDTextSitsAtItsOffsetAndKeepsItsSizeWhenTheElementI
   EXPECT_EQ(countWithId(elementPartId(e, PartNameLabel)), 1);
 }
 
+// Rescaling an element re-places its name label and its 3D text exactly as building the element
+// afresh at the new scale would: same positions, same scales, one node of each.
+TEST_F(ElementLabelTest, RescaledElementPlacesItsLabelsAsAFreshlyBuiltOne) {
+  struct Case {
+    const char* what;
+    int32_t namePosition;
+    V text3dRotation;
+    V from, to;
+  };
+  const Case cases[] = {
+      {"name above, text not turned", 0, V(0, 0, 0), V(1, 1, 1), V(2, 4, 5)},
+      {"name to the left, text turned about Y", 1, V(0, 90, 0), V(2, 4, 5), V(0.5f, 1, 3)},
+      {"name in front, text turned about two axes", 3, V(30, 45, 0), V(1, 1, 1), V(3, 0.25f, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t rescaled = addElement(d, V(0, 0, 0), V(), c.from, kGrey, kBox, &meshes, nodes.get());
+    const int32_t fresh = addElement(d, V(0, 0, 0), V(), c.to, kGrey, kBox, &meshes, nodes.get());
+    for (int32_t slot : {rescaled, fresh}) {
+      ASSERT_TRUE(setNamePosition(d, slot, c.namePosition, nodes.get()));
+      ASSERT_TRUE(setElementName(d, slot, "core", nodes.get()));
+      ASSERT_TRUE(setText3d(d, slot, "rack", V(1, 2, 0.5f), c.text3dRotation, nodes.get()));
+    }
+    ASSERT_TRUE(setElementScale(d, rescaled, c.to, nodes.get()));
+    for (uint32_t part : {PartNameLabel, PartText3d}) {
+      SCOPED_TRACE(part == PartNameLabel ? "name label" : "3D text");
+      C3DText* moved = label(rescaled, part);
+      C3DText* built = label(fresh, part);
+      ASSERT_NE(moved, nullptr);
+      ASSERT_NE(built, nullptr);
+      EXPECT_EQ(countWithId(elementPartId(rescaled, part)), 1);
+      expectNear(moved->getPosition(), built->getPosition());
+      expectNear(moved->getScale(), built->getScale());
+      expectNear(moved->getRotation(), built->getRotation());
+      expectNear(worldScale(moved), worldScale(built));
+    }
+    // The 3D text keeps its world size and its world offset from the element.
+    C3DText* text = label(rescaled, PartText3d);
+    expectNear(worldPoint(text, V(0, 0, 0)), V(1, 2, 0.5f));
+  }
+}
+
 }  // namespace
 }  // namespace topo::testing
