@@ -112,8 +112,15 @@ bool Topolumina::handleMeshEditorMode(const SEvent& event) {
         }
         return false;
       }
-      if (interactionState == PAGE_MESHES) interactionState = PAGE_DRAG_MESHES;
-      else if (interactionState == PAGE_HOOKS) interactionState = PAGE_DRAG_HOOKS;
+      if (interactionState == PAGE_MESHES) {
+        interactionState = PAGE_DRAG_MESHES;
+      } else if (interactionState == PAGE_HOOKS) {
+        // A piece or a hook marker under the pointer takes the click; elsewhere it drags.
+        core::vector3df point;
+        const s32 id = graphics ? pickMeshView(*graphics, m.X, m.Y, point) : -1;
+        if (id < 0) interactionState = PAGE_DRAG_HOOKS;
+        else if (hooksPageClick(ed, id, point)) showEditorView(*this);
+      }
       return false;
     }
     case EMIE_MOUSE_MOVED: {

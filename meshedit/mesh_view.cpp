@@ -23,6 +23,49 @@ video::ITexture* globalTexture(const MeshGroup* global, size_t index) {
 
 }  // namespace
 
+s32 pickMeshView(GraphicsContext& g, int x, int y, core::vector3df& point) {
+  if (!g.sceneManager || !g.camera) return -1;
+  scene::ISceneCollisionManager* collisions = g.sceneManager->getSceneCollisionManager();
+  const core::line3df ray = collisions->getRayFromScreenCoordinates(core::position2di(x, y), g.camera);
+  // Each piece and marker keeps its own selector; the nearest hit among them wins.
+  s32 best = -1;
+  f32 bestDistance = 0;
+  scene::ISceneNode* cube = g.sceneManager->getSceneNodeFromId(kUnitCubeNodeId);
+  if (!cube) return -1;
+  for (scene::ISceneNode* child : cube->getChildren()) {
+    scene::ITriangleSelector* selector = child->getTriangleSelector();
+    if (!selector) continue;
+    core::vector3df p;
+    core::triangle3df t;
+    scene::ISceneNode* n = nullptr;
+    if (!collisions->getCollisionPoint(ray, selector, p, t, n)) continue;
+    const f32 d = p.getDistanceFromSQ(ray.start);
+    if (best < 0 || d < bestDistance) {
+      best = child->getID();
+      bestDistance = d;
+      point = p;
+    }
+  }
+  return best;
+}
+
+bool hooksPageClick(MeshEditorState& state, s32 nodeId, const core::vector3df& point) {
+  DocumentMesh* mesh = state.mesh();
+  if (!mesh || nodeId < 0) return false;
+  if (nodeId >= kPieceNodeBase && nodeId < kPieceNodeBase + kMaxPiecesPerMesh) {
+    const size_t before = mesh->hooks.size();
+    addHookAt(*state.document, state.selectedMesh, point.X, point.Y, point.Z);
+    return mesh->hooks.size() != before;
+  }
+  if ((nodeId >> 16) == mesh->number + 0x500) {
+    const int hook = nodeId & 0xFFFF;
+    if (hook >= static_cast<int>(mesh->hooks.size())) return false;
+    state.selectedHook = hook;
+    return true;
+  }
+  return false;
+}
+
 void placeViewCamera(GraphicsContext& g, const MeshEditorState& state) {
   if (!g.camera) return;
   g.camera->setPosition(state.camera.position);

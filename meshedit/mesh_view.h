@@ -24,6 +24,14 @@ inline irr::s32 hookMarkerNodeId(int meshNumber, int hook) {
 // cube's texture and the hook marker; without it those are left bare and hooks unmarked.
 void showMesh(GraphicsContext& g, MeshEditorState& state, const MeshGroup* global);
 
+// The node a click at (x, y) hits among the pieces and hook markers, with the hit point in
+// world coordinates; -1 when nothing is hit.
+irr::s32 pickMeshView(GraphicsContext& g, int x, int y, irr::core::vector3df& point);
+
+// A click in the view on the hooks page: a hit on a piece adds a hook there, a hit on a
+// hook's marker selects that hook. True when the view must be shown again.
+bool hooksPageClick(MeshEditorState& state, irr::s32 nodeId, const irr::core::vector3df& point);
+
 // Places the main camera at the view camera, looking at the origin.
 void placeViewCamera(GraphicsContext& g, const MeshEditorState& state);
 

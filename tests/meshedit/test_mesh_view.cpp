@@ -108,3 +108,35 @@ TEST(MeshView, WithoutASelectionOnlyTheSceneIsReset) {
 
 }  // namespace
 }  // namespace topo
+
+namespace topo {
+namespace {
+
+TEST(MeshView, ClicksOnTheHooksPageAddAndSelectHooks) {
+  NullEngine e;
+  auto global = makeGlobalGroup(e);
+  MeshEditorState s(&e.context);
+  addDocumentMesh(*s.document);
+  addDocumentMesh(*s.document);
+  s.selectedMesh = 1;
+  s.document->meshes[1].globalSize = {2, 2, 2};
+  addPiece(*s.document, 1, PIECE_CUBE);
+  // A click on the piece at (0.5, 1.0, 0.5) on a mesh of size 2 stores (0.25, 0.5, 0.25).
+  EXPECT_TRUE(hooksPageClick(s, kPieceNodeBase, {0.5f, 1.0f, 0.5f}));
+  ASSERT_EQ(s.document->meshes[1].hooks.size(), 1u);
+  EXPECT_EQ(s.document->meshes[1].hooks[0], vector3df(0.25f, 0.5f, 0.25f));
+  // A marker of this mesh selects its hook; one of another mesh, or past the hooks, does not.
+  EXPECT_TRUE(hooksPageClick(s, hookMarkerNodeId(1, 0), {}));
+  EXPECT_EQ(s.selectedHook, 0);
+  s.selectedHook = -1;
+  EXPECT_FALSE(hooksPageClick(s, hookMarkerNodeId(0, 0), {}));
+  EXPECT_FALSE(hooksPageClick(s, hookMarkerNodeId(1, 5), {}));
+  EXPECT_FALSE(hooksPageClick(s, kUnitCubeNodeId, {}));
+  EXPECT_EQ(s.selectedHook, -1);
+  for (int i = 0; i < 70; ++i) hooksPageClick(s, kPieceNodeBase, {0, 0, 0});
+  EXPECT_EQ(s.document->meshes[1].hooks.size(), 64u);
+  EXPECT_FALSE(hooksPageClick(s, kPieceNodeBase, {0, 0, 0}));  // the 65th does nothing
+}
+
+}  // namespace
+}  // namespace topo
