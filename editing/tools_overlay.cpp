@@ -62,7 +62,7 @@ void describePick(AppState& app, int64_t code, int x, int y, uint64_t now) {
       uint8_t address[4];
       memcpy(address, &m->address, 4);  // network order: the first byte is the first number
       wm.setOverlayMonitor(m->name.c_str(), m->address != 0, address, m->up,
-                           markerKindLine(m->kind, m->description).c_str(), x, y, showTime);
+                           markerHoverLine(*m).c_str(), x, y, showTime);
       return;
     }
   }

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "monitoring/monitor_check.h"
+#include "net/snmp_request.h"
 #include "platform/ticks.h"
 
 namespace topo {
@@ -80,6 +81,13 @@ void DevicePoller::run() {
     }
     pass(now);
     ++passes_;
+    // The worker thread serves this agent alone, so the thread's last SNMP problem is this
+    // agent's (v2c requests and successes leave it empty).
+    const char* problem = snmpLastProblem();
+    if (snmpProblem_ != problem) {
+      snmpProblem_ = problem;
+      snmpProblemChanged_ = true;
+    }
     // The wait gives the lock up; a change that was waiting for it gets it now. Items left
     // unchecked by an interrupted pass are still due and run in the next one.
     wake_.wait_for(lock, std::chrono::milliseconds(kPollerSleepMs),

@@ -61,6 +61,17 @@ class DevicePoller {
   // Ends the worker soon (it checks between checks) without waiting; the destructor waits.
   void requestStop();
 
+  // With the lock held: the SNMPv3 problem of the last SNMP request of a pass ("SNMPv3: unknown
+  // user name.", never a passphrase), empty when it succeeded or the agent is asked with v2c; and
+  // whether it changed since takeSnmpProblemChange() was last called.
+  const std::string& snmpProblem() const { return snmpProblem_; }
+  void noteSnmpProblemWatcher() { snmpProblemChanged_ = true; }
+  bool takeSnmpProblemChange() {
+    const bool changed = snmpProblemChanged_;
+    snmpProblemChanged_ = false;
+    return changed;
+  }
+
   // Passes the worker has completed (for tests and the benchmark).
   uint64_t passes() const { return passes_.load(); }
 
@@ -79,6 +90,8 @@ class DevicePoller {
   std::thread thread_;
   bool running_ = false;              // guarded by mutex_
   bool wakeRequested_ = false;        // guarded by mutex_
+  std::string snmpProblem_;           // guarded by mutex_
+  bool snmpProblemChanged_ = false;   // guarded by mutex_
   std::atomic<int> waiting_{0};       // user-interface calls waiting for the lock
   std::atomic<bool> stop_{false};
   std::atomic<uint64_t> passes_{0};

@@ -108,6 +108,11 @@ std::string markerKindLine(uint8_t kind, const std::string& description) {
   }
 }
 
+std::string markerHoverLine(const MonitorMarker& marker) {
+  if (!marker.up && !marker.problem.empty()) return marker.problem;
+  return markerKindLine(marker.kind, marker.description);
+}
+
 vector3df elementMarkerPosition(const vector3df& boxMax, int j, int n) {
   const float theta = n > 0 ? static_cast<float>(j) * kMarkerCircle / static_cast<float>(n) : 0;
   return vector3df(std::cos(theta) * boxMax.X, boxMax.Y + kMarkerRaise, std::sin(theta) * boxMax.Z);

@@ -30,6 +30,7 @@ struct MonitorMarker {
   std::string name;       // at most 255 characters
   uint32_t address = 0;   // IPv4, network order
   std::string description;  // at most 255 characters; see markerDescription
+  std::string problem;      // the agent's SNMPv3 problem for SNMP kinds, empty when none
   irr::scene::IMeshSceneNode* node = nullptr;  // held (grabbed) while the marker lives
   // The element or connector record it was started on: a slot that holds another record (or
   // none) later means the object was deleted.
@@ -49,6 +50,11 @@ std::string markerDescription(const Monitor& monitor);
 // The kind line of the hover description: "PING monitor", "TCP port %s", "SNMP PING monitor",
 // "SNMP in values %s", "If %s status", or "Unknown type", with the description as %s.
 std::string markerKindLine(uint8_t kind, const std::string& description);
+// The heading of the marker's hover description: its kind line, or, while the marker is red and
+// its agent refuses the SNMPv3 request, that problem ("SNMPv3: unknown user name.").
+std::string markerHoverLine(const MonitorMarker& marker);
+// Whether a kind asks its agent over SNMP (SNMP Ping, the three SNMP Values, Interface Status).
+inline bool monitorKindUsesSnmp(uint8_t kind) { return kind >= 2 && kind <= 6; }
 
 // Where monitor j of n sits on an element whose mesh box has the upper corner `boxMax`.
 irr::core::vector3df elementMarkerPosition(const irr::core::vector3df& boxMax, int j, int n);

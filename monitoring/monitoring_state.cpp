@@ -59,6 +59,7 @@ int32_t addMonitorToPoller(MonitoringState& state, const Monitor& monitor, uint3
     state.lastError = "Unable to add device.";
     return -1;
   }
+  poller->noteSnmpProblemWatcher();  // the new marker learns the agent's problem next frame
   poller->startOrWake(lock);
   return copy.id;
 }
@@ -83,6 +84,14 @@ bool updateMonitoringFrame(MonitoringState& state) {
   for (auto& p : state.pollers) {
     std::unique_lock<std::mutex> lock = p->tryLock();
     if (!lock.owns_lock()) continue;
+    if (p->takeSnmpProblemChange()) {
+      // The agent's SNMPv3 problem goes to the markers of its SNMP monitors (their hover text).
+      for (const Monitor& m : p->monitors()) {
+        if (!monitorKindUsesSnmp(m.kind)) continue;
+        for (MonitorMarker& marker : state.markers)
+          if (marker.monitorId == m.id) marker.problem = p->snmpProblem();
+      }
+    }
     for (Monitor& m : p->monitors()) {
       if (!m.changed) continue;
       m.changed = false;
