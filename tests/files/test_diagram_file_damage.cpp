@@ -284,9 +284,11 @@ TEST(DamagedDiagramFile, NothingToOpen) {
   }
 }
 
-// One file of each version built from the format tables, and one saved by the program that uses
-// every stored part (mesh groups, floor image, elevation pictures, layer-3 records).
-const char* const kSeedFiles[] = {"v201", "v204", "v205", "v209", "v211", "v212", "v213", "v230", "rich230"};
+// One file of each version built from the format tables, one saved by the program that uses
+// every stored part (mesh groups, floor image, elevation pictures, layer-3 records), and one of
+// every kind of text box and elevation.
+const char* const kSeedFiles[] = {"v201", "v204", "v205", "v209", "v211",   "v212",
+                                  "v213", "v230", "rich230", "texts_and_elevations"};
 
 std::vector<uint8_t> seedFile(const std::string& name) {
   return testing::fileBytes(std::string(TOPO_SOURCE_DIR) + "/tests/files/data/t2d_seeds/" + name + ".t2d");
