@@ -25,6 +25,14 @@ video::ITexture* globalTexture(const MeshGroup* global, size_t index) {
 
 s32 pickMeshView(GraphicsContext& g, int x, int y, core::vector3df& point) {
   if (!g.sceneManager || !g.camera) return -1;
+  // A click may come before the view just rebuilt has been drawn: the camera's matrices and the
+  // nodes' placements are brought up to date first (the camera's render sets only them).
+  g.camera->updateAbsolutePosition();
+  g.camera->render();
+  if (scene::ISceneNode* root = g.sceneManager->getSceneNodeFromId(kUnitCubeNodeId)) {
+    root->updateAbsolutePosition();
+    for (scene::ISceneNode* child : root->getChildren()) child->updateAbsolutePosition();
+  }
   scene::ISceneCollisionManager* collisions = g.sceneManager->getSceneCollisionManager();
   const core::line3df ray = collisions->getRayFromScreenCoordinates(core::position2di(x, y), g.camera);
   // Each piece and marker keeps its own selector; the nearest hit among them wins.

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "../app/program_driver.h"
+#include "meshes/mesh_group_document.h"
 
 namespace topo {
 namespace {
 
 namespace fs = std::filesystem;
+using drive::clickAt;
 
 struct Folders {
   std::string home = makeTempFolder("meshedit_home");
@@ -40,6 +42,52 @@ TEST(MeshEditorProgram, ADamagedMeshGroupShowsTheErrorAndTheEditorStartsEmpty) {
   const std::string message = p.ask("message", "@message");
   EXPECT_NE(message.find("shown=1 title=\"Error\""), std::string::npos) << message;
   EXPECT_NE(message.find("Error loading MeshGroup Project."), std::string::npos) << message;
+}
+
+// As a user: a mesh of a cube, a cylinder and a cone is added to a copy of a shipped group,
+// given two hooks by clicking on it, and saved with "Save"; the file reads back with them and
+// the old content is kept as ".bck".
+TEST(MeshEditorProgram, AMeshBuiltWithTheWindowsAndHookedByClicksIsSaved) {
+  Folders f;
+  const std::string file = f.home + "/racks.t2m";
+  fs::copy_file(std::string(TOPO_DATA_DIR) + "/meshes/racks.t2m", file);
+  MeshGroupDocument original;
+  ASSERT_TRUE(loadMeshGroupDocument(original, file));
+  ProgramDriver p(f.home, {file});
+  ASSERT_TRUE(p.waitState("mode", 2, 20000)) << p.otherOutput();
+  clickAt(p, 41, 33);    // the "Mesh" page
+  EXPECT_EQ(p.state("interaction"), 51);
+  clickAt(p, 214, 139);  // "ADD"
+  clickAt(p, 195, 341);  // "+ CUBE"
+  clickAt(p, 195, 385);  // "+ CYLINDER"
+  clickAt(p, 195, 429);  // "+ CONE"
+  p.ask("shot " + f.home + "/pieces.png", "@shot");
+  clickAt(p, 89, 33);    // the "Hooks" page
+  EXPECT_EQ(p.state("interaction"), 53);
+  clickAt(p, 450, 350);  // on the cube's front
+  clickAt(p, 580, 400);  // on its side
+  clickAt(p, 900, 650);  // beside it: nothing
+  p.ask("shot " + f.home + "/hooks.png", "@shot");
+  clickAt(p, 45, 9);     // "File"
+  clickAt(p, 27, 141);   // "Save"
+  EXPECT_EQ(p.state("modal"), 0);
+  for (const char* pic : {"pieces.png", "hooks.png"})
+    fs::copy_file(f.home + "/" + pic, std::string("/tmp/meshedit_program_") + pic, fs::copy_options::overwrite_existing);
+
+  MeshGroupDocument saved;
+  ASSERT_TRUE(loadMeshGroupDocument(saved, file));
+  ASSERT_EQ(saved.meshes.size(), original.meshes.size() + 1);
+  const DocumentMesh& m = saved.meshes.back();
+  EXPECT_EQ(m.name, "Name");
+  ASSERT_EQ(m.pieces.size(), 3u);
+  EXPECT_EQ(m.pieces[0].type, PIECE_CUBE);
+  EXPECT_EQ(m.pieces[1].type, PIECE_CYLINDER);
+  EXPECT_EQ(m.pieces[2].type, PIECE_CONE);
+  ASSERT_EQ(m.hooks.size(), 2u);
+  EXPECT_NE(m.hooks[0], m.hooks[1]);
+  MeshGroupDocument backup;
+  ASSERT_TRUE(loadMeshGroupDocument(backup, file + ".bck"));
+  EXPECT_EQ(backup.meshes.size(), original.meshes.size());
 }
 
 }  // namespace
