@@ -15,6 +15,8 @@ const char* kUsage =
     "\n"
     "Options:\n"
     "  --data-dir DIR  use DIR as the installation folder (holding fonts/, bitmaps/, meshes/)\n"
+    "  --autosave-seconds N  write unsaved changes to the recovery file every N seconds\n"
+    "                  (default 180; the file is $XDG_DATA_HOME/topolumina/recovery.t2d)\n"
     "  --control       read driving commands from standard input (used by the tests)\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n";
@@ -40,6 +42,17 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.dataDir = argv[++i];
+      continue;
+    }
+    if (strcmp(a, "--autosave-seconds") == 0) {
+      char* end = nullptr;
+      const long seconds = i + 1 < argc ? strtol(argv[i + 1], &end, 10) : 0;
+      if (i + 1 >= argc || !end || *end || seconds < 1 || seconds > 86400) {
+        fputs("topolumina: --autosave-seconds needs a number of seconds from 1 to 86400\n", stderr);
+        return 2;
+      }
+      options.autosaveSeconds = static_cast<int>(seconds);
+      ++i;
       continue;
     }
     if (strcmp(a, "--control") == 0) {

@@ -184,6 +184,18 @@ void Topolumina::startUp(const StartOptions& options) {
     modalState = MODAL_NEW_DIAGRAM;
     showModalWindow(WIN_NEW_DIAGRAM);
   }
+  // A recovery file left behind means the last run ended without a clean exit: its unsaved
+  // diagram is moved aside (so this run's autosave cannot overwrite it) and opened, unnamed,
+  // with a message saying where it is kept.
+  autosave_ = std::make_unique<Autosaver>(recoveryFilePath(), uint64_t(std::max(1, options.autosaveSeconds)) * 1000u);
+  const std::string kept = keepRecoveryFromLastRun(autosave_->path());
+  if (!kept.empty() && options.file.empty() && openDiagramFile(kept)) {
+    if (diagram) diagram->fileName.clear();
+    modalState = MODAL_MESSAGE;
+    const std::string where = platform::displayFromUtf8(kept);
+    showMessageBox2("Recovered Diagram", "The last session ended with unsaved changes; they were restored from",
+                    where.c_str(), false);
+  }
 }
 
 uint64_t Topolumina::now() const {
@@ -245,6 +257,7 @@ Topolumina::~Topolumina() {
   monitoring.reset();
   endDiscovery(*this);
   writeSettings(settingsPath, settings);
+  if (autosave_) autosave_->removeRecovery();  // a clean exit leaves nothing to recover
   forgetFileChooser(*this);
   forgetToolState(*this);
   if (windowManager) windowManager->reset();
@@ -622,6 +635,12 @@ bool Topolumina::frame() {
   bool deepIdle = !eventSeen && idleCounter > 5000 && !(mode == 1 && interactionState == kAutoView);
   throttle(g.device->getTimer()->getRealTime());
   if (mode == 1 && modalState == MODAL_NONE && interactionState != kAutoView) diagramModeFrame(*this, *this, now());
+  if (mode == 1 && autosave_ && diagram) {
+    DiagramFileContext context;
+    context.meshes = meshLibrary.get();
+    context.floorImage = &floorImage;
+    autosave_->tick(*diagram, context, now());
+  }
   // After five seconds without input nothing on screen changes: the loop keeps polling every
   // 500 ms but draws again only when the window was uncovered (the first idle frame is drawn).
   loadPendingTemplates();  // the "Quit" window may have replaced the "New Diagram" window

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/fixed_windows.h"
+#include "autosave/autosave.h"
 #include "editing/app_state.h"
 #include "editing/editor_host.h"
 
@@ -21,6 +22,7 @@ struct StartOptions {
   std::string dataDir;    // --data-dir: overrides where the installation folder is looked for
   std::string file;       // the first argument that does not begin with "-"
   bool control = false;   // --control: read driving commands from standard input (tests)
+  int autosaveSeconds = 180;  // --autosave-seconds: how often unsaved work goes to the recovery file
 };
 
 // The application object: owns everything for the life of the process (its AppState) and
@@ -88,6 +90,7 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   int lastWidth_ = 0, lastHeight_ = 0;
   int autoViewAnchorX_ = 0, autoViewAnchorY_ = 0;
   std::unique_ptr<TestControl> control_;
+  std::unique_ptr<Autosaver> autosave_;
   std::unique_ptr<MeshLibraryNodeSource> nodeSource_;
   std::unique_ptr<DiagramNodes> nodes_;
   std::unique_ptr<TextBoxes> textBoxes_;

@@ -51,6 +51,12 @@ std::string folderOf(const std::string& path) {
 
 }  // namespace
 
+std::string keepRecoveryFromLastRun(const std::string& path) {
+  if (path.empty() || !fileExists(path)) return "";
+  const std::string kept = folderOf(path) + "/recovered.t2d";
+  return std::rename(path.c_str(), kept.c_str()) == 0 ? kept : std::string();
+}
+
 Autosaver::Autosaver(std::string path, uint64_t intervalMs) : path_(std::move(path)), intervalMs_(intervalMs) {}
 
 Autosaver::~Autosaver() { wait(); }

@@ -21,6 +21,11 @@ struct DiagramFileContext;
 std::string recoveryFolder();
 std::string recoveryFilePath();
 
+// At start-up: a recovery file at `path` is renamed to "recovered.t2d" beside it (replacing an
+// older one) and that path returned, so that the new run's autosave never writes over the work
+// it holds. "" when there is none or it cannot be moved.
+std::string keepRecoveryFromLastRun(const std::string& path);
+
 class Autosaver {
  public:
   explicit Autosaver(std::string path = recoveryFilePath(), uint64_t intervalMs = 180000);

@@ -72,6 +72,7 @@ ProgramDriver::ProgramDriver(const std::string& home, const std::vector<std::str
     close(fromChild[0]);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
     if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(126);
     std::vector<std::string> all = {programPath(), "--control"};
     all.insert(all.end(), args.begin(), args.end());
