@@ -3,7 +3,10 @@
 #include "app/topolumina.h"
 #include "editing/commands.h"
 #include "editing/menus.h"
+#include "editing/commands_files.h"
 #include "meshedit/editor_windows.h"
+#include "meshedit/group_window.h"
+#include "ui/file_chooser.h"
 #include "meshedit/mesh_editor.h"
 #include "meshedit/mesh_view.h"
 #include "meshes/mesh_group_library.h"
@@ -27,6 +30,12 @@ void openPage(Topolumina& app, int page, uint64_t now) {
   app.interactionState = page;
   ed.page = page;
   wm.selectToolbarCommand(pageCommand(page));
+  if (page == PAGE_GROUP_PROPERTIES) {
+    buildGroupPropertiesWindow(ed.groupPropertiesWindow, ed);
+    if (!wm.isOpen(ed.groupPropertiesWindow)) wm.openWindow(ed.groupPropertiesWindow, now);
+  } else if (wm.isOpen(ed.groupPropertiesWindow)) {
+    wm.closeWindow(ed.groupPropertiesWindow);
+  }
   if (page == PAGE_MESHES) {
     buildMeshGroupWindow(ed.groupWindow, ed);
     if (!wm.isOpen(ed.groupWindow)) wm.openWindow(ed.groupWindow, now);
@@ -43,6 +52,15 @@ void editorWindowHit(Topolumina& app, const UiHit& hit, uint64_t now) {
   MeshEditorState& ed = *app.meshEditor;
   const uint16_t widget = focusedWidgetId(*hit.window);
   bool rebuild = false;
+  if (hit.window == &ed.groupPropertiesWindow) {
+    if (groupPropertiesEvent(ed, ed.groupPropertiesWindow, widget) == GroupWindowAction::ChooseTexture) {
+      app.modalState = MODAL_CHOOSE_TEXTURE;
+      if (!fileChooserOf(app).chooseOpenFile(*app.windowManager, "Image File", "Load Texture", {"jpg", "bmp", "png"},
+                                             "", now))
+        app.modalState = MODAL_NONE;
+    }
+    return;
+  }
   if (hit.window == &ed.groupWindow) {
     rebuild = meshGroupWindowClick(ed, ed.groupWindow, ed.propertiesWindow, widget);
   } else if (hit.window == &ed.propertiesWindow) {
@@ -73,6 +91,7 @@ void Topolumina::enterMeshEditor(const std::string& path) {
     failed = true;
   }
   showEditorView(*this);
+  openPage(*this, PAGE_GROUP_PROPERTIES, now());
   if (failed) {
     modalState = MODAL_MESSAGE;
     showMessageBox("Error", "Error loading MeshGroup Project.", "OK", true);
@@ -90,6 +109,10 @@ bool Topolumina::handleMeshEditorMode(const SEvent& event) {
     if (!wm.routeKey(graphics.get(), event.KeyInput.Key, event.KeyInput.Char, event.KeyInput.Control,
                      event.KeyInput.Shift, hit))
       return false;
+    if (hit.window == &ed.groupPropertiesWindow) {
+      groupPropertiesEvent(ed, ed.groupPropertiesWindow, focusedWidgetId(ed.groupPropertiesWindow));
+      return true;
+    }
     // Typing in a name field renames at once.
     if (hit.window == &ed.propertiesWindow && focusedWidgetId(ed.propertiesWindow) == MESHPROP_NAME)
       meshPropertiesWindowClick(ed, ed.groupWindow, ed.propertiesWindow, MESHPROP_NAME);

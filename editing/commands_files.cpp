@@ -7,6 +7,7 @@
 #include "editing/menus.h"
 #include "files/diagram_file.h"
 #include "files/import_commands.h"
+#include "meshedit/group_window.h"
 #include "meshedit/mesh_editor.h"
 #include "meshes/mesh_group_library.h"
 #include "model/diagram.h"
@@ -199,7 +200,12 @@ void fileChosen(AppState& app, EditorHost& host, const std::string& path) {
       return;
     case MODAL_CHOOSE_TEXTURE:
       finish(app, host);
-      showNotAvailable(app, host, "The mesh-group editor");
+      if (!app.meshEditor || !app.graphics ||
+          addTexture(*app.meshEditor->document, app.graphics->driver, path, "TEXTURE") < 0) {
+        showError(app, host, "Error", "Error loading texture.");
+        return;
+      }
+      buildGroupPropertiesWindow(app.meshEditor->groupPropertiesWindow, *app.meshEditor);
       return;
     case MODAL_WEBGL_EXPORT:
       finish(app, host);

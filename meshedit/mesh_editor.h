@@ -79,6 +79,7 @@ struct MeshEditorState {
   int selectedHook = -1;
   int page = PAGE_GROUP_PROPERTIES;
   MeshViewCamera camera;
+  Window groupPropertiesWindow;  // "Mesh Group Properties" (103)
   Window groupWindow;       // "Mesh Group" (104)
   Window propertiesWindow;  // the selected mesh's properties (105)
 

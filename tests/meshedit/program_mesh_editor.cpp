@@ -14,6 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using drive::clickAt;
+using drive::nextFrame;
+using drive::typeText;
 
 struct Folders {
   std::string home = makeTempFolder("meshedit_home");
@@ -55,6 +57,15 @@ TEST(MeshEditorProgram, AMeshBuiltWithTheWindowsAndHookedByClicksIsSaved) {
   ASSERT_TRUE(loadMeshGroupDocument(original, file));
   ProgramDriver p(f.home, {file});
   ASSERT_TRUE(p.waitState("mode", 2, 20000)) << p.otherOutput();
+  // "Add Texture" in "Mesh Group Properties" (the first page), through the file chooser.
+  nextFrame(p);
+  clickAt(p, 50 + 830, 60 + 15 + 14);
+  ASSERT_TRUE(p.waitState("modal", 1)) << "the chooser asks for a texture";
+  typeText(p, std::string(TOPO_DATA_DIR) + "/bitmaps/meshgroup.png");
+  nextFrame(p);
+  clickAt(p, 162 + 635, 100 + 15 + 359);  // the chooser's accept button
+  ASSERT_TRUE(p.waitState("modal", 0)) << p.ask("chooser", "@chooser");
+  p.ask("shot " + f.home + "/texture.png", "@shot");
   clickAt(p, 41, 33);    // the "Mesh" page
   EXPECT_EQ(p.state("interaction"), 51);
   clickAt(p, 214, 139);  // "ADD"
@@ -71,12 +82,14 @@ TEST(MeshEditorProgram, AMeshBuiltWithTheWindowsAndHookedByClicksIsSaved) {
   clickAt(p, 45, 9);     // "File"
   clickAt(p, 27, 141);   // "Save"
   EXPECT_EQ(p.state("modal"), 0);
-  for (const char* pic : {"pieces.png", "hooks.png"})
+  for (const char* pic : {"texture.png", "pieces.png", "hooks.png"})
     fs::copy_file(f.home + "/" + pic, std::string("/tmp/meshedit_program_") + pic, fs::copy_options::overwrite_existing);
 
   MeshGroupDocument saved;
   ASSERT_TRUE(loadMeshGroupDocument(saved, file));
   ASSERT_EQ(saved.meshes.size(), original.meshes.size() + 1);
+  ASSERT_EQ(saved.textures.size(), original.textures.size() + 1);
+  EXPECT_EQ(saved.textures.back().name, "TEXTURE");
   const DocumentMesh& m = saved.meshes.back();
   EXPECT_EQ(m.name, "Name");
   ASSERT_EQ(m.pieces.size(), 3u);
