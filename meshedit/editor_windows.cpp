@@ -63,31 +63,35 @@ void buildMeshPropertiesWindow(Window& w, const MeshEditorState& s) {
   start(w, m->name.c_str(), kMeshPropertiesWindowId, {5, 170, 255, 650});
   addLabel(w, 1, {10, 20, 60, 35}, "Name:");
   addEditBox(w, MESHPROP_NAME, {60, 20, 240, 36}, m->name.c_str(), VALIDATE_ANY, 0, 127);
-  addGroupBox(w, 2, {5, 45, 245, 125}, "Global Size & Lighting");
+  addLabel(w, 8, {10, 45, 70, 60}, "Texture:");
+  std::vector<ListRow> textures;
+  for (const DocumentTexture& t : s.document->textures) textures.push_back({kNoRowIcon, t.name});
+  addListBox(w, MESHPROP_TEXTURE, {70, 42, 240, 76}, textures, m->textureIndex);
+  addGroupBox(w, 2, {5, 80, 245, 160}, "Global Size & Lighting");
   const char* axes[3] = {"X", "Y", "Z"};
   const float sizes[3] = {m->globalSize.X, m->globalSize.Y, m->globalSize.Z};
   for (int i = 0; i < 3; ++i) {
-    addLabel(w, static_cast<uint16_t>(3 + i), {15, 62 + 20 * i, 30, 78 + 20 * i}, axes[i]);
-    addEditBox(w, static_cast<uint16_t>(MESHPROP_SIZE_X + i), {30, 62 + 20 * i, 130, 78 + 20 * i},
+    addLabel(w, static_cast<uint16_t>(3 + i), {15, 97 + 20 * i, 30, 113 + 20 * i}, axes[i]);
+    addEditBox(w, static_cast<uint16_t>(MESHPROP_SIZE_X + i), {30, 97 + 20 * i, 130, 113 + 20 * i},
                sizeText(sizes[i]).c_str(), VALIDATE_DECIMAL, 100, 1000000);
   }
-  addCheckBox(w, MESHPROP_LIGHT, {145, 62, 235, 78}, m->lighting ? 1 : 0, "Light");
-  addButton(w, MESHPROP_APPLY, {145, 98, 235, 116}, "APPLYSYZE", "Apply");
-  addLabel(w, 6, {10, 132, 100, 147}, "Elements:");
+  addCheckBox(w, MESHPROP_LIGHT, {145, 97, 235, 113}, m->lighting ? 1 : 0, "Light");
+  addButton(w, MESHPROP_APPLY, {145, 133, 235, 151}, "APPLYSYZE", "Apply");
+  addLabel(w, 6, {10, 167, 100, 182}, "Elements:");
   std::vector<ListRow> rows;
   for (const Piece& p : m->pieces) rows.push_back({kNoRowIcon, kPieceSymbols[isPieceType(p.type) ? p.type : 0]});
-  addListBox(w, MESHPROP_PIECES, {10, 148, 130, 330}, rows, s.selectedPiece);
+  addListBox(w, MESHPROP_PIECES, {10, 183, 130, 330}, rows, s.selectedPiece);
   addButton(w, MESHPROP_DELETE_PIECE, {10, 335, 130, 353}, "DELETEELEMENT", "DELETE");
   static const char* const kAdd[6][2] = {{"ADDCUBE", "+ CUBE"}, {"ADDSPHERE", "+ SPHERE"},
                                          {"ADDCYLINDER", "+ CYLINDER"}, {"ADDTORUS", "+ TORUS"},
                                          {"ADDCONE", "+ CONE"}, {"ADDSRV", "+ SERVER"}};
   for (int i = 0; i < 6; ++i)
-    addButton(w, static_cast<uint16_t>(MESHPROP_ADD_CUBE + i), {140, 148 + 22 * i, 240, 166 + 22 * i}, kAdd[i][0],
+    addButton(w, static_cast<uint16_t>(MESHPROP_ADD_CUBE + i), {140, 183 + 22 * i, 240, 201 + 22 * i}, kAdd[i][0],
               kAdd[i][1]);
   addLabel(w, 7, {10, 362, 100, 377}, "Mesh Type");
   std::vector<ListRow> types;
   for (const char* t : kMeshTypeNames) types.push_back({kNoRowIcon, t});
-  addListBox(w, MESHPROP_TYPE, {10, 378, 240, 470}, types, m->type);
+  addListBox(w, MESHPROP_TYPE, {10, 378, 240, 460}, types, m->type);
 }
 
 bool meshGroupWindowClick(MeshEditorState& s, Window& group, Window& properties, uint16_t widget) {
@@ -171,6 +175,12 @@ bool meshPropertiesWindowClick(MeshEditorState& s, Window& group, Window& proper
       s.selectedPiece = -1;
       buildMeshPropertiesWindow(properties, s);
       return true;
+    case MESHPROP_TEXTURE: {
+      const auto* list = widgetDataAs<ListBoxData>(properties, MESHPROP_TEXTURE);
+      if (!list || list->selected < 0 || list->selected >= static_cast<int>(d.textures.size())) return false;
+      setMeshTexture(d, s.selectedMesh, list->selected);
+      return true;
+    }
     case MESHPROP_TYPE: {
       const auto* list = widgetDataAs<ListBoxData>(properties, MESHPROP_TYPE);
       if (!list || list->selected < 0 || list->selected > MeshTextH) return false;

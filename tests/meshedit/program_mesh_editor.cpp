@@ -69,9 +69,10 @@ TEST(MeshEditorProgram, AMeshBuiltWithTheWindowsAndHookedByClicksIsSaved) {
   clickAt(p, 41, 33);    // the "Mesh" page
   EXPECT_EQ(p.state("interaction"), 51);
   clickAt(p, 214, 139);  // "ADD"
-  clickAt(p, 195, 341);  // "+ CUBE"
-  clickAt(p, 195, 385);  // "+ CYLINDER"
-  clickAt(p, 195, 429);  // "+ CONE"
+  clickAt(p, 195, 376);  // "+ CUBE"
+  clickAt(p, 195, 420);  // "+ CYLINDER"
+  clickAt(p, 195, 464);  // "+ CONE"
+  clickAt(p, 150, 249);  // the second texture, the one just added
   p.ask("shot " + f.home + "/pieces.png", "@shot");
   clickAt(p, 89, 33);    // the "Hooks" page
   EXPECT_EQ(p.state("interaction"), 53);
@@ -92,6 +93,7 @@ TEST(MeshEditorProgram, AMeshBuiltWithTheWindowsAndHookedByClicksIsSaved) {
   EXPECT_EQ(saved.textures.back().name, "TEXTURE");
   const DocumentMesh& m = saved.meshes.back();
   EXPECT_EQ(m.name, "Name");
+  EXPECT_EQ(m.textureIndex, static_cast<int>(saved.textures.size()) - 1);
   ASSERT_EQ(m.pieces.size(), 3u);
   EXPECT_EQ(m.pieces[0].type, PIECE_CUBE);
   EXPECT_EQ(m.pieces[1].type, PIECE_CYLINDER);

@@ -100,6 +100,23 @@ TEST(MeshEditorWindows, MeshListButtonsMoveDuplicateAndDelete) {
   EXPECT_EQ(widgetDataAs<ListBoxData>(ed.group, MESHGROUP_LIST)->rowCount, 2);
 }
 
+TEST(MeshEditorWindows, TextureListSetsTheMeshTexture) {
+  Editor ed;
+  ImageData image;
+  image.width = image.height = 1;
+  image.format = irr::video::ECF_A8R8G8B8;
+  image.pixels.assign(4, 200);
+  ed.state.document->addTexture("wood", image);
+  ed.state.document->addTexture("steel", image);
+  ed.groupClick(MESHGROUP_ADD);
+  auto* list = widgetDataAs<ListBoxData>(ed.properties, MESHPROP_TEXTURE);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->rowCount, 2);
+  list->selected = 1;
+  EXPECT_TRUE(ed.propertiesClick(MESHPROP_TEXTURE));
+  EXPECT_EQ(ed.state.document->meshes[0].textureIndex, 1);
+}
+
 TEST(MeshEditorWindows, TypeListSetsTheTypeAndItsLegacyForms) {
   Editor ed;
   ed.groupClick(MESHGROUP_ADD);
