@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/topolumina.h"
+#include "cli/check.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ const char* kUsage =
     "  --data-dir DIR  use DIR as the installation folder (holding fonts/, bitmaps/, meshes/)\n"
     "  --autosave-seconds N  write unsaved changes to the recovery file every N seconds\n"
     "                  (default 180; the file is $XDG_DATA_HOME/topolumina/recovery.t2d)\n"
+    "  --check FILE    read a diagram (.t2d) or mesh group (.t2m) without a window, say what\n"
+    "                  is wrong with it, and exit with 0 (sound) or 1\n"
     "  --control       read driving commands from standard input (used by the tests)\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n";
@@ -26,6 +29,7 @@ const char* kUsage =
 int main(int argc, char** argv) {
   topo::StartOptions options;
   bool fileSeen = false;
+  std::string checkFile;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (strcmp(a, "--help") == 0) {
@@ -42,6 +46,14 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.dataDir = argv[++i];
+      continue;
+    }
+    if (strcmp(a, "--check") == 0) {
+      if (i + 1 >= argc) {
+        fputs("topolumina: --check needs a file\n", stderr);
+        return 2;
+      }
+      checkFile = argv[++i];
       continue;
     }
     if (strcmp(a, "--autosave-seconds") == 0) {
@@ -64,6 +76,9 @@ int main(int argc, char** argv) {
     if (!fileSeen && a[0] != '-') options.file = a;
     fileSeen = true;
   }
+
+  // Without a window, for scripts.
+  if (!checkFile.empty()) return topo::runCheck(checkFile, options.dataDir, stdout, stderr);
 
   topo::Topolumina* app = nullptr;
   try {
