@@ -8,6 +8,8 @@
 
 #include "../app/program_driver.h"
 #include "meshes/mesh_group_document.h"
+#include "meshes/mesh_group_library.h"
+#include "../meshes/null_engine.h"
 
 namespace topo {
 namespace {
@@ -100,6 +102,12 @@ TEST(MeshEditorProgram, AMeshBuiltWithTheWindowsAndHookedByClicksIsSaved) {
   EXPECT_EQ(m.pieces[2].type, PIECE_CONE);
   ASSERT_EQ(m.hooks.size(), 2u);
   EXPECT_NE(m.hooks[0], m.hooks[1]);
+  // What "Load MeshGroup" does with it in a diagram: the group compiles with the new mesh.
+  testing::NullEngine engine;
+  MeshGroupLibrary library(&engine.context);
+  const int group = library.addGroupFromFile(file);
+  ASSERT_GE(group, 0);
+  EXPECT_EQ(library.meshCount(group), static_cast<int>(saved.meshes.size()));
   MeshGroupDocument backup;
   ASSERT_TRUE(loadMeshGroupDocument(backup, file + ".bck"));
   EXPECT_EQ(backup.meshes.size(), original.meshes.size());
