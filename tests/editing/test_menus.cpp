@@ -23,7 +23,7 @@ const std::vector<ExpectedMenu> kMenus = {
      {{101, "New Diagram..."}, {102, "Open Diagram..."}, {120, "Open XML Diagram..."}, {103, "New Mesh Group"},
       {104, "Open Mesh Group..."}, {105, "Save"}, {106, "Save As..."}, {121, "Export WebGL..."},
       {107, "Print..."}, {125, "Preferences"}, {108, "Quit"}}},
-    {"View", {{109, "Camera Type"}, {118, "Predefined Cameras"}, {119, "Auto View"}}},
+    {"View", {{109, "Camera Type"}, {118, "Predefined Cameras"}, {119, "Auto View"}, {140, "Find..."}}},
     {"Options",
      {{110, "Add MeshGroup"}, {111, "Connector Settings"}, {112, "Element Settings"},
       {113, "Element Name Settings"}, {114, "Element Actions"}, {123, "Terrain/Floor"}, {129, "Lights"},
