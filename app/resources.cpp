@@ -1,5 +1,10 @@
 #include "app/resources.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 using namespace irr;
 
 namespace topo {
@@ -91,6 +96,78 @@ bool failed(FILE* log, const char* name) {
   return false;
 }
 
+// Decodes picture files on a worker thread, in order, while the caller loads the fonts and makes
+// the driver textures of the pictures already decoded. Only the file reading and the decoding
+// run on the worker (the engine's image loaders keep no state between calls); the driver and its
+// texture list stay on the caller's thread. Pictures not taken are dropped.
+class PictureDecoder {
+ public:
+  PictureDecoder(video::IVideoDriver* driver, std::vector<std::string> paths)
+      : driver_(driver), paths_(std::move(paths)), images_(paths_.size(), nullptr) {
+    worker_ = std::thread([this] { run(); });
+  }
+  ~PictureDecoder() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    worker_.join();
+    for (size_t i = taken_; i < decoded_; ++i)
+      if (images_[i]) images_[i]->drop();
+  }
+  PictureDecoder(const PictureDecoder&) = delete;
+  PictureDecoder& operator=(const PictureDecoder&) = delete;
+
+  const std::string& path(size_t i) const { return paths_[i]; }
+
+  // The decoded picture of paths[i] (null when it could not be read), owned by the caller.
+  // Pictures are taken in order.
+  video::IImage* take(size_t i) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.wait(lock, [&] { return decoded_ > i; });
+    taken_ = i + 1;
+    return images_[i];
+  }
+
+ private:
+  void run() {
+    for (size_t i = 0; i < paths_.size(); ++i) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stop_) return;
+      }
+      video::IImage* image = driver_->createImageFromFile(paths_[i].c_str());
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        images_[i] = image;
+        decoded_ = i + 1;
+      }
+      ready_.notify_one();
+    }
+  }
+
+  video::IVideoDriver* driver_;
+  std::vector<std::string> paths_;
+  std::vector<video::IImage*> images_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  size_t decoded_ = 0, taken_ = 0;
+  bool stop_ = false;
+  std::thread worker_;
+};
+
+// The texture of a picture file as the driver's getTexture makes it: one already loaded under the
+// file's name is used again, a new one is named after the file's absolute path. Takes `image`.
+video::ITexture* textureFromDecoded(video::IVideoDriver* driver, io::IFileSystem* files, const std::string& path,
+                                    video::IImage* image) {
+  const io::path absolute = files ? files->getAbsolutePath(path.c_str()) : io::path(path.c_str());
+  video::ITexture* texture = driver->findTexture(absolute);
+  if (!texture) texture = driver->findTexture(path.c_str());
+  if (!texture && image) texture = driver->addTexture(absolute, image);
+  if (image) image->drop();
+  return texture;
+}
+
 }  // namespace
 
 const TextureFile* textureLoadOrder(int& count) {
@@ -112,6 +189,22 @@ bool loadResources(GraphicsContext& g, const std::string& installPath, FILE* log
   video::IVideoDriver* driver = g.driver;
   if (!gui || !driver) return failed(log, "FONT_SMALL");
 
+  // The pictures are decoded beside the fonts: textures, floors, the floor height map and the
+  // elevation picture, in that order.
+  const size_t textureCount = sizeof(kTextures) / sizeof(kTextures[0]);
+  std::vector<std::string> paths;
+  for (const TextureFile& t : kTextures) paths.push_back(installPath + t.file);
+  for (int i = 0; i < 4; ++i) paths.push_back(installPath + "/bitmaps/floor" + std::to_string(i) + ".png");
+  paths.push_back(installPath + "/bitmaps/floor0_hm.png");
+  paths.push_back(installPath + "/bitmaps/elevation.png");
+  io::IFileSystem* files = g.device->getFileSystem();
+  PictureDecoder pictures(driver, std::move(paths));
+  size_t next = 0;
+  auto texture = [&] {
+    const size_t i = next++;
+    return textureFromDecoded(driver, files, pictures.path(i), pictures.take(i));
+  };
+
   g.fonts[FONT_SMALL] = gui->getBuiltInFont();
   if (!g.fonts[FONT_SMALL]) return failed(log, "FONT_SMALL");
   for (const FontFile& f : kFonts) {
@@ -119,31 +212,33 @@ bool loadResources(GraphicsContext& g, const std::string& installPath, FILE* log
     if (!g.fonts[f.index]) return failed(log, f.name);
   }
 
-  for (const TextureFile& t : kTextures) {
-    g.textures[t.index] = driver->getTexture((installPath + t.file).c_str());
-    if (!g.textures[t.index]) return failed(log, (std::string("TEXTURE_") + t.name).c_str());
+  for (size_t t = 0; t < textureCount; ++t) {
+    g.textures[kTextures[t].index] = texture();
+    if (!g.textures[kTextures[t].index])
+      return failed(log, (std::string("TEXTURE_") + kTextures[t].name).c_str());
   }
 
   for (int i = 0; i < 4; ++i) {
-    std::string path = installPath + "/bitmaps/floor" + std::to_string(i) + ".png";
-    g.floorTextures[i] = driver->getTexture(path.c_str());
+    g.floorTextures[i] = texture();
     if (!g.floorTextures[i]) return failed(log, "textureFloors");
   }
   g.customFloorTexture = nullptr;
 
-  // Five separate normal maps from the same height map: the driver caches textures by name, so
-  // each copy is made from the image under a name of its own.
-  std::string heightMap = installPath + "/bitmaps/floor0_hm.png";
+  // Five separate normal maps from the same height map, decoded once: the driver caches
+  // textures by name, so each copy is made from the image under a name of its own.
+  video::IImage* heightMap = pictures.take(next++);
+  if (!heightMap) return failed(log, "textureFloorsHeightmap");
   for (int i = 0; i < 5; ++i) {
-    video::IImage* image = driver->createImageFromFile(heightMap.c_str());
-    if (!image) return failed(log, "textureFloorsHeightmap");
-    g.normalMaps[i] = driver->addTexture(nextTextureName(g).c_str(), image);
-    image->drop();
-    if (!g.normalMaps[i]) return failed(log, "textureFloorsHeightmap");
+    g.normalMaps[i] = driver->addTexture(nextTextureName(g).c_str(), heightMap);
+    if (!g.normalMaps[i]) {
+      heightMap->drop();
+      return failed(log, "textureFloorsHeightmap");
+    }
     driver->makeNormalMapTexture(g.normalMaps[i], 3.5f);
   }
+  heightMap->drop();
 
-  g.elevationTexture = driver->getTexture((installPath + "/bitmaps/elevation.png").c_str());
+  g.elevationTexture = texture();
   if (!g.elevationTexture) return failed(log, "textureElevation");
 
   g.customFloorTextureName.clear();

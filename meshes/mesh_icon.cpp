@@ -103,12 +103,12 @@ irr::video::ITexture* renderMeshIcon(GraphicsContext& context, irr::scene::IMesh
   for (auto* light : context.userLights)
     if (light) light->setVisible(false);
 
+  // Drawn into the render target alone, without a frame of its own: ending a frame would show
+  // the window's back buffer (a swap per icon, paid at start-up for every icon of the library).
   smgr->setActiveCamera(camera);
-  driver->beginScene(false, false);
   driver->setRenderTarget(target, true, true, irr::video::SColor(0, 128, 128, 128));
   smgr->drawAll();
   driver->setRenderTarget(nullptr, false, false);
-  driver->endScene();
 
   smgr->setAmbientLight(ambient);
   if (context.defaultLight) context.defaultLight->setVisible(defaultVisible);
