@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using drive::clickAt;
 using drive::nextFrame;
+using drive::startNetworkDiagram;
 using drive::typeText;
 
 struct Folders {
@@ -34,6 +35,18 @@ TEST(MeshEditorProgram, AMeshGroupOnTheCommandLineOpensTheEditor) {
   const std::string shot = f.home + "/editor_open.png";
   EXPECT_NE(p.ask("shot " + shot, "@shot").find("@shot ok"), std::string::npos);
   fs::copy_file(shot, "/tmp/meshedit_editor_open.png", fs::copy_options::overwrite_existing);
+}
+
+TEST(MeshEditorProgram, NewMeshGroupFromTheFileMenuLeavesTheDiagram) {
+  Folders f;
+  ProgramDriver p(f.home, {});
+  ASSERT_TRUE(startNetworkDiagram(p, 1024, 700));
+  clickAt(p, 40, 10);                 // "File"
+  nextFrame(p);
+  clickAt(p, 100, 20 + 22 * 3 + 11);  // "New Mesh Group"
+  ASSERT_TRUE(p.waitState("mode", 2, 20000)) << p.ask("message", "@message");
+  EXPECT_EQ(p.state("modal"), 0);
+  EXPECT_EQ(p.state("interaction"), 50);
 }
 
 TEST(MeshEditorProgram, ADamagedMeshGroupShowsTheErrorAndTheEditorStartsEmpty) {
