@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../app/program_driver.h"
+#include "../app/program_steps.h"
 #include "meshes/mesh_group_document.h"
 #include "meshes/mesh_group_library.h"
 #include "../meshes/null_engine.h"
