@@ -58,10 +58,6 @@ void toolbarAction(AppState& app, EditorHost& host, int32_t command) {
     default:
       if (command >= TOOL_GROUP_BACKGROUND && command <= TOOL_GROUP4)
         chooseActiveGroup(app, command - TOOL_GROUP_BACKGROUND);
-      if (const char* feature = missingToolFeature(command)) {
-        showNotAvailable(app, host, feature);
-        reselectTool(app);  // the toolbar shows the tool that is still armed
-      }
       return;
   }
 }

@@ -17,12 +17,6 @@ void showError2(AppState& app, EditorHost& host, const char* title, const char* 
   host.showMessageBox2(title, line1, line2, true);
 }
 
-void showNotAvailable(AppState& app, EditorHost& host, const char* feature) {
-  std::string text = std::string(feature) + " is not available in this version.";
-  app.modalState = MODAL_MESSAGE;
-  host.showMessageBox("Error", text.c_str(), "OK", false);
-}
-
 void openFixedWindow(AppState& app, EditorHost& host, int fixedIndex) {
   if (!app.windowManager || fixedIndex < 0 || fixedIndex >= FIXED_WINDOW_COUNT) return;
   app.windowManager->openWindow(app.fixedWindows[fixedIndex], host.now());

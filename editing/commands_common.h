@@ -12,12 +12,6 @@ void showError(AppState& app, EditorHost& host, const char* title, const char* t
 void showError2(AppState& app, EditorHost& host, const char* title, const char* line1,
                 const char* line2);
 
-// Commands whose subsystem this build of the program does not have yet (monitoring, graphs,
-// discovery, routing areas, imports, WebGL, remote access, the terrain and mesh-group editors
-// and the object windows of elements and connectors) end here: they say plainly that the feature
-// is missing ("<feature> is not available in this version.") and change nothing.
-void showNotAvailable(AppState& app, EditorHost& host, const char* feature);
-
 // Opens one of the fixed windows (non-modal) with the current time; an open window stays where
 // it is.
 void openFixedWindow(AppState& app, EditorHost& host, int fixedIndex);

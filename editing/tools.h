@@ -122,10 +122,6 @@ bool pointInRange(const irr::core::vector3df& p);
 // Toolbar arming: every command that arms a tool or holds a one-shot or transient state saves
 // the current state and sets the new one (true). Commands of other kinds change nothing (false).
 bool armToolbarCommand(AppState& app, int32_t command);
-// Tools whose feature this version does not have yet ("Create Text", the five elevation tools):
-// the feature's name for the message that says so, or null for a tool that works. Their options
-// arm nothing (armToolbarCommand refuses them).
-const char* missingToolFeature(int32_t command);
 // The toolbar option of the tool that the state stands for (150 or 176 for the move tool).
 int32_t toolCommandForState(const AppState& app, int state);
 // Selects the toolbar option of the current tool again.

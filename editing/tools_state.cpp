@@ -124,16 +124,9 @@ bool isHeldState(int state) {
 
 }  // namespace
 
-const char* missingToolFeature(int32_t command) {
-  switch (command) {
-    default: return nullptr;
-  }
-}
-
 bool armToolbarCommand(AppState& app, int32_t command) {
   const int state = stateForCommand(command);
-  // A tool without its feature would wait for clicks it cannot answer; the current tool stays.
-  if (state < 0 || missingToolFeature(command)) return false;
+  if (state < 0) return false;
   // A held button returns to the tool that was armed, not to another held button's state.
   if (!isHeldState(app.interactionState)) app.savedInteractionState = app.interactionState;
   app.interactionState = state;

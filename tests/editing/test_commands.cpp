@@ -129,19 +129,6 @@ TEST_F(CommandsTest, AutoViewSavesTheStateAndActivatesItsCamera) {
   EXPECT_EQ(app.graphics->sceneManager->getActiveCamera(), app.graphics->autoViewCamera);
 }
 
-TEST_F(CommandsTest, CommandsOfMissingFeaturesSaySoAndChangeNothing) {
-  const Diagram* before = app.diagram.get();
-  for (int command : {121}) {
-    host.messages.clear();
-    app.modalState = MODAL_NONE;
-    runMenuCommand(app, host, command);
-    ASSERT_NE(lastMessage(), nullptr) << command;
-    EXPECT_NE(lastMessage()->line1.find("is not available in this version."), std::string::npos) << command;
-    EXPECT_EQ(app.modalState, MODAL_MESSAGE) << command;
-  }
-  EXPECT_EQ(app.diagram.get(), before);
-}
-
 TEST_F(CommandsTest, PrintAndMonitorCommandsGiveTheirMessages) {
   const struct {
     int command;
@@ -334,14 +321,16 @@ TEST_F(CommandsTest, CustomMeshGroupChosenJoinsTheDiagram) {
   EXPECT_EQ(app.meshLibrary->groupCount(), 1);
 }
 
-TEST_F(CommandsTest, FileStepsOfMissingFeaturesKeepTheDiagram) {
+// A chosen path that cannot be read or written (below a plain file, so no folder can be made
+// there even by root) ends each file step with its message and leaves the diagram.
+TEST_F(CommandsTest, FileStepsThatFailKeepTheDiagram) {
   addBox({0, 0, 0}, meshRefOf(loadLibrary(2), 0));
   const Diagram* before = app.diagram.get();
   for (int state : {MODAL_IMPORT_XML, MODAL_WEBGL_EXPORT, MODAL_IP_DATA,
                     MODAL_DISCOVERY_FILE, MODAL_CHOOSE_TEXTURE}) {
     host.messages.clear();
     app.modalState = state;
-    fileChosen(app, host, "/tmp/whatever.xml");
+    fileChosen(app, host, "/etc/hostname/whatever.xml");
     EXPECT_EQ(app.modalState, MODAL_MESSAGE) << state;
     ASSERT_NE(lastMessage(), nullptr) << state;
     EXPECT_EQ(app.diagram.get(), before) << state;
