@@ -1,6 +1,7 @@
 #include "net/snmp_walk.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "net/snmp_request.h"
@@ -8,6 +9,8 @@
 namespace topo {
 
 namespace {
+
+std::atomic<bool> gGetNextOnly{false};
 
 // The sub-identifiers after the first byte, for ordering two identifiers; false when the last
 // one runs past the end.
@@ -131,8 +134,11 @@ SnmpWalkResult snmpWalk(const char* community, uint32_t address, uint16_t port,
                         const SnmpWalkVia* via) {
   Walk walk(column, maxRows, row);
   if (via) return walk.run(*via);
-  return walk.run(networkVia(community, address, port, timeoutMs, true));
+  return walk.run(networkVia(community, address, port, timeoutMs, !gGetNextOnly.load()));
 }
+
+void snmpSetWalkGetNextOnly(bool on) { gGetNextOnly = on; }
+bool snmpWalkGetNextOnly() { return gGetNextOnly.load(); }
 
 SnmpWalkResult snmpWalkGetNext(const char* community, uint32_t address, uint16_t port,
                                const SnmpVarBind& column, int timeoutMs, int maxRows,

@@ -44,6 +44,12 @@ SnmpWalkResult snmpWalk(const char* community, uint32_t address, uint16_t port,
                         const std::function<bool(const SnmpVarBind&)>& row,
                         const SnmpWalkVia* via = nullptr);
 
+// Process-wide switch, off by default: while on, snmpWalk asks the network with GetNext only
+// (walks through a `via` are left as they are). The benchmark uses it to measure a whole
+// discovery both ways; the program never turns it on.
+void snmpSetWalkGetNextOnly(bool on);
+bool snmpWalkGetNextOnly();
+
 // The same walk with GetNext requests only (the benchmark's and the tests' yardstick).
 SnmpWalkResult snmpWalkGetNext(const char* community, uint32_t address, uint16_t port,
                                const SnmpVarBind& column, int timeoutMs, int maxRows,
