@@ -190,7 +190,9 @@ TEST_F(ImportCommands, DeviceTakesItsOwnEntryOfTheFile) {
     host.messages.clear();
     const int32_t slot = deviceElement(c.name);
     rememberIpDataElement(app, slot);
-    if (c.deleteFirst) ASSERT_TRUE(deleteElement(diagram(), slot));
+    if (c.deleteFirst) {
+      ASSERT_TRUE(deleteElement(diagram(), slot));
+    }
     choose(MODAL_DISCOVERY_FILE, kData + c.file);
     ASSERT_NE(lastShown(), nullptr) << c.what;
     EXPECT_EQ(lastShown()->title, c.title) << c.what;

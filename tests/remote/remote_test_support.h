@@ -59,7 +59,7 @@ inline std::vector<Recorded> readRecords(const std::string& folder) {
   if (!d) return out;
   while (dirent* entry = ::readdir(d)) {
     const std::string name = entry->d_name;
-    if (name == "." || name == ".." || name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) continue;
+    if (name == "." || name == ".." || (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0)) continue;
     std::ifstream in(folder + "/" + name, std::ios::binary);
     std::stringstream all;
     all << in.rdbuf();

@@ -162,8 +162,11 @@ TEST(RemoteStart, HostileValuesRunNothingElse) {
         bool whole = false;
         for (const std::string& a : records[0].arguments) whole = whole || a == way.asArgument;
         EXPECT_TRUE(whole) << "value split or changed: " << value << " via " << way.program;
-        for (const std::string& a : records[0].arguments)
-          if (a == way.asArgument) EXPECT_FALSE(a.empty() || a[0] == '-') << value;
+        for (const std::string& a : records[0].arguments) {
+          if (a == way.asArgument) {
+            EXPECT_FALSE(a.empty() || a[0] == '-') << value;
+          }
+        }
       } else {
         ::usleep(50 * 1000);
         EXPECT_TRUE(readRecords(doubles.records).empty()) << value;

@@ -164,8 +164,12 @@ TEST_F(RemoteWindowTest, TheFormShowsTheFieldsOfEachCombinationWithTheirDefaults
       const bool wanted = std::find(c.fields.begin(), c.fields.end(), id) != c.fields.end();
       EXPECT_EQ(widget(id) != nullptr, wanted) << "protocol " << c.protocol << " type " << c.addressType << " widget " << id;
     }
-    if (!c.port.empty()) EXPECT_EQ(text(RA_PORT), c.port) << c.protocol;
-    if (c.addressBox) EXPECT_EQ(text(c.addressBox), c.addressDefault) << c.protocol;
+    if (!c.port.empty()) {
+      EXPECT_EQ(text(RA_PORT), c.port) << c.protocol;
+    }
+    if (c.addressBox) {
+      EXPECT_EQ(text(c.addressBox), c.addressDefault) << c.protocol;
+    }
   }
   // The data field list names the element's fields.
   choose(RA_PROTOCOL, RemoteSsh);
