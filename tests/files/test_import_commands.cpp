@@ -11,6 +11,7 @@
 #include "files/import_commands.h"
 #include "files/xml_import.h"
 #include "meshes/mesh_group.h"
+#include "routing/area_grouping.h"
 #include "tests/discovery/discovered_fixture.h"
 
 namespace topo::testing {
@@ -152,6 +153,19 @@ TEST_F(ImportCommands, IpDataFileIsDrawnWithItsRoutingSettings) {
   for (Connector* c : liveConnectors()) EXPECT_TRUE(c->l3Interface);
   EXPECT_EQ(app.discoveryState, 0);  // no discovery results are left behind
   expectInvariants();
+  // The imported routing settings are what the area drawing groups: every protocol of the file
+  // gives areas (or BGP groups) with members.
+  for (int protocol = ProtocolOspf; protocol < RoutingProtocolCount; ++protocol) {
+    RoutingAreaSet set;
+    ASSERT_TRUE(computeRoutingAreas(diagram(), protocol, set)) << protocol;
+    if (protocol == ProtocolBgp) {
+      EXPECT_FALSE(set.groups.empty());
+      EXPECT_FALSE(set.links.empty());  // the peerings
+    } else {
+      ASSERT_FALSE(set.areas.empty()) << protocol;
+      for (const RoutingArea& a : set.areas) EXPECT_FALSE(a.members.empty()) << protocol;
+    }
+  }
 
   host.messages.clear();
   choose(MODAL_IP_DATA, kData + "import_error_parse.xml");
