@@ -112,7 +112,11 @@ TEST_F(SnmpWalkAgent, BulkWalksGiveTheGetNextRowsAndSnmpwalksIdentifiers) {
     EXPECT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < std::min(got.size(), expected.size()); ++i)
       ASSERT_EQ(got[i], expected[i]) << i;
-    EXPECT_FALSE(got.empty() && std::string(subtree) != ".1.3.6.1.2.1.55.1.8.1.2");
+    // The neighbour (ARP) table and the IPv6 prefixes may be empty on the machine the test
+    // runs on; every other subtree has rows on any agent.
+    const bool mayBeEmpty = std::string(subtree) == ".1.3.6.1.2.1.55.1.8.1.2" ||
+                            std::string(subtree) == ".1.3.6.1.2.1.4.22.1.4";
+    EXPECT_FALSE(got.empty() && !mayBeEmpty);
   }
 }
 
@@ -298,7 +302,9 @@ TEST(SnmpWalkFakeAgent, EveryAnswerToGetBulk) {
     // The GETBULKs asked for 25 rows at most.
     for (const Bytes& raw : agent.requests()) {
       Request q = readRequest(raw);
-      if (q.pdu == 0xA5) EXPECT_EQ(q.maxRepetitions, kSnmpWalkRepetitions);
+      if (q.pdu == 0xA5) {
+        EXPECT_EQ(q.maxRepetitions, kSnmpWalkRepetitions);
+      }
     }
   }
 }
