@@ -12,32 +12,20 @@
 #include "model/l3.h"
 #include "model/mesh_catalog.h"
 
+#include "bench_diagram_grid.h"
+
 namespace {
 
 using V = irr::core::vector3df;
 using Clock = std::chrono::steady_clock;
 
-class BenchCatalog : public topo::MeshCatalog {
- public:
-  BenchCatalog() {
-    mesh_.boxMin = V(-0.5f, 0, -0.5f);
-    mesh_.boxMax = V(0.5f, 1, 0.5f);
-  }
-  const topo::MeshInfo* findMesh(int32_t meshRef) const override { return meshRef == 0 ? &mesh_ : nullptr; }
-
- private:
-  topo::MeshInfo mesh_;
-};
-
-double msSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::msSince;
 
 }  // namespace
 
 int main() {
   constexpr int kElements = 10000;
-  BenchCatalog meshes;
+  bench::UnitBoxCatalog meshes;
   topo::Diagram d;
   for (int i = 0; i < kElements; ++i) {
     const int32_t slot = topo::addElement(d, V(float(i % 100), 0, float(i / 100)), V(), V(1, 1, 1), topo::Rgb{}, 0, &meshes);
