@@ -30,6 +30,8 @@
 #include "files/xml_import.h"
 #include "meshes/mesh_group.h"
 #include "monitoring/graph_commands.h"
+#include "monitoring/link_load_legend.h"
+#include "monitoring/link_loads.h"
 #include "monitoring/monitor_commands.h"
 #include "monitoring/monitoring_state.h"
 #include "routing/routing_commands.h"
@@ -654,6 +656,7 @@ bool Topolumina::frame() {
     // Graphs close with their objects and a connector's graph follows its ends, undo and redo too.
     if (diagram && followGraphObjects(*monitoring, *diagram)) idleFrameDrawn_ = false;
     if (updateMonitoringFrame(*monitoring)) idleFrameDrawn_ = false;
+    if (diagram && updateLinkLoads(*monitoring, *diagram)) idleFrameDrawn_ = false;
   }
 
   eventSeen = 0;
@@ -785,6 +788,7 @@ void Topolumina::drawFrame() {
   g.driver->beginScene(true, true, video::SColor(kBackground));
   if (textBoxes_ && diagram) textBoxes_->syncSelection(*diagram);  // selected boxes look selected
   g.sceneManager->drawAll();
+  if (mode == 1 && monitoring) drawLinkLoadLegend(g, *monitoring);
   uint32_t now = g.device->getTimer()->getRealTime();
   g.frameDelta = now - g.lastFrameTime;
   g.lastFrameTime = now;

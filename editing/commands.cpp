@@ -103,6 +103,9 @@ void runMenuCommand(AppState& app, EditorHost& host, int32_t commandId) {
     case CMD_LOAD_IP_DATA: requestFile(app, host, fileRequestFor(commandId)); return;
     case CMD_START_ALL_MONITORS: runStartAllMonitors(app, host); return;
     case CMD_STOP_ALL_MONITORS: runStopAllMonitors(app, host); return;
+    case CMD_START_ALL_LINK_LOADS: runStartAllLinkLoads(app, host); return;
+    case CMD_STOP_ALL_LINK_LOADS: runStopAllLinkLoads(app, host); return;
+    case CMD_THICKEN_LINK_LOADS: runThickenLinkLoads(app); return;
     case CMD_MANUAL: openManualPage(app, host); return;
     case CMD_ABOUT: showModal(app, host, WIN_ABOUT, MODAL_ABOUT); return;
     default: return;

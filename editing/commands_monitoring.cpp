@@ -2,6 +2,7 @@
 
 #include "editing/commands_common.h"
 #include "model/nodes_diagram.h"
+#include "monitoring/link_loads.h"
 #include "monitoring/monitor_commands.h"
 #include "monitoring/monitoring_state.h"
 
@@ -59,6 +60,36 @@ void runPredefinedMonitorItem(AppState& app, EditorHost& host, int32_t slot, int
   } else {
     show(app, host, startInterfaceMonitor(state, *app.diagram, *c, item));
   }
+}
+
+void runLinkLoadItem(AppState& app, EditorHost& host, int32_t slot) {
+  Connector* c = app.diagram ? liveConnector(*app.diagram, slot) : nullptr;
+  if (!c) return;
+  MonitoringState& state = monitoringOf(app);
+  if (linkLoadShown(state, slot)) {
+    show(app, host, stopLinkLoad(state, *app.diagram, *c));
+  } else {
+    show(app, host, startLinkLoad(state, *app.diagram, *c));
+  }
+}
+
+bool linkLoadShownOn(AppState& app, int32_t slot) {
+  return app.monitoring && linkLoadShown(*app.monitoring, slot);
+}
+
+void runStartAllLinkLoads(AppState& app, EditorHost& host) {
+  if (!app.diagram) return;
+  show(app, host, startAllLinkLoads(monitoringOf(app), *app.diagram));
+}
+
+void runStopAllLinkLoads(AppState& app, EditorHost& host) {
+  if (!app.diagram) return;
+  show(app, host, stopAllLinkLoads(monitoringOf(app), *app.diagram));
+}
+
+void runThickenLinkLoads(AppState& app) {
+  if (!app.diagram) return;
+  toggleLinkLoadThickness(monitoringOf(app), *app.diagram);
 }
 
 bool elementMonitorsShown(AppState& app, int32_t slot) {

@@ -213,6 +213,7 @@ bool openFurtherList(AppState& app, EditorHost& host, int32_t kind, uint32_t pic
       b.add("OSPF Data", 3);
       b.add("OSPF v3 Data", 4);
       b.add("ISIS Data", 5);
+      b.add(linkLoadShownOn(app, objectSlot(pick)) ? "Stop Link Load" : "Start Link Load", 6);
       return b.opened;
     }
     case MENU_GRAPHS: {
@@ -386,6 +387,7 @@ void popupItemChosen(AppState& app, EditorHost& host, const UiHit& hit) {
         case 3: openObjectWindowFor(app, host, OBJWIN_OSPF, slot); return;
         case 4: openObjectWindowFor(app, host, OBJWIN_OSPFV3, slot); return;
         case 5: openObjectWindowFor(app, host, OBJWIN_ISIS, slot); return;
+        case 6: runLinkLoadItem(app, host, slot); return;
         default: return;
       }
     }

@@ -61,7 +61,10 @@ void buildDiagramMenuBar(WindowManager& m) {
               {{CMD_AUTODISCOVERY, "SNMP Autodiscovery"},
                {CMD_DISCOVERY_PREFERENCES, "Autodiscovery Preferences"},
                {CMD_LOAD_IP_DATA, "Load IP Data File"}, {CMD_START_ALL_MONITORS, "Start all Monitors"},
-               {CMD_STOP_ALL_MONITORS, "Stop all Monitors"}});
+               {CMD_STOP_ALL_MONITORS, "Stop all Monitors"},
+               {CMD_START_ALL_LINK_LOADS, "Start all Link Loads"},
+               {CMD_STOP_ALL_LINK_LOADS, "Stop all Link Loads"},
+               {CMD_THICKEN_LINK_LOADS, "Thicken Loaded Links"}});
   addMenuWith(m, "Help", {{CMD_MANUAL, "Manual"}, {CMD_ABOUT, "About..."}});
 }
 

@@ -291,14 +291,14 @@ void DiagramNodes::buildConnectorNodes(const Diagram& d, int32_t slot) {
   const std::vector<vector3df> chain = connectorChain(*c);
   const int32_t meshIndex = segmentMeshOf(c->shape);
   for (size_t i = 0; i + 1 < chain.size(); ++i) {
-    const SegmentPlacement p = placeSegment(chain[i], chain[i + 1], c->width);
+    const SegmentPlacement p = placeSegment(chain[i], chain[i + 1], segmentWidth(*c));
     const uint32_t id = segmentId(slot, static_cast<int32_t>(i));
     NodeCell* cell = cells_.cellAt(smgr, p.position);
     ISceneNode* node = makeAuxNode(meshIndex, cell, id, p.position, p.rotation, p.scale);
     if (!node) continue;
     touched(node);
     addToIndex(id, node);
-    applyNodeColor(node, c->color);
+    applyNodeColor(node, segmentColor(*c));
     if (c->selected) setHighlight(id, true);
   }
   if (c->editable && c->handlesShown) {
@@ -339,7 +339,7 @@ void DiagramNodes::placeConnectorNodes(const Diagram& d, int32_t slot) {
   for (size_t i = 0; i + 1 < chain.size(); ++i) {
     ISceneNode* node = indexed(segmentId(slot, static_cast<int32_t>(i)));
     if (!node) continue;
-    const SegmentPlacement p = placeSegment(chain[i], chain[i + 1], c->width);
+    const SegmentPlacement p = placeSegment(chain[i], chain[i + 1], segmentWidth(*c));
     node->setPosition(p.position);
     node->setRotation(p.rotation);
     node->setScale(p.scale);
@@ -504,7 +504,7 @@ bool DiagramNodes::refreshConnectorNodes(const Diagram& d, int32_t slot) {
     if (!c->points[i].selected && lookOn(indexed(bendHandleId(slot, i)))) return false;
   placeConnectorNodes(d, slot);
   for (int32_t i = 0; i < segments; ++i) {
-    applyNodeColor(indexed(segmentId(slot, i)), c->color);
+    applyNodeColor(indexed(segmentId(slot, i)), segmentColor(*c));
     if (c->selected) setHighlight(segmentId(slot, i), true);
   }
   for (int32_t i = 0; i < handles; ++i)
@@ -513,6 +513,29 @@ bool DiagramNodes::refreshConnectorNodes(const Diagram& d, int32_t slot) {
 }
 
 void DiagramNodes::connectorPlaced(const Diagram& d, int32_t slot) { placeConnectorNodes(d, slot); }
+
+void DiagramNodes::setConnectorLook(const Diagram& d, int32_t slot, const ConnectorLook* look) {
+  if (look)
+    looks_[slot] = *look;
+  else if (looks_.erase(slot) == 0)
+    return;
+  if (liveConnector(d, slot)) connectorRebuilt(d, slot);
+}
+
+const DiagramNodes::ConnectorLook* DiagramNodes::connectorLook(int32_t slot) const {
+  auto it = looks_.find(slot);
+  return it == looks_.end() ? nullptr : &it->second;
+}
+
+const int32_t* DiagramNodes::segmentColor(const Connector& c) const {
+  const ConnectorLook* look = connectorLook(c.slot());
+  return look ? look->color : c.color;
+}
+
+float DiagramNodes::segmentWidth(const Connector& c) const {
+  const ConnectorLook* look = connectorLook(c.slot());
+  return look ? c.width * look->widthFactor : c.width;
+}
 
 void DiagramNodes::connectorRemoved(const Diagram&, int32_t slot) { removeConnectorNodes(slot); }
 

@@ -57,6 +57,18 @@ class DiagramNodes : public DiagramScene {
   // layer and the lightmap material (on), or no second layer and the solid material (off).
   void setHighlight(uint32_t nodeId, bool on);
 
+  // A look shown on a connector's segments in place of its colour and width: view state (a link
+  // coloured by its load), never stored in the records, kept over rebuilds (an undo, a move)
+  // until it is taken away (null). Setting it re-dresses the connector's nodes at once.
+  struct ConnectorLook {
+    int32_t color[3] = {0, 0, 0};
+    float widthFactor = 1.0f;
+  };
+  void setConnectorLook(const Diagram& d, int32_t slot, const ConnectorLook* look);
+  const ConnectorLook* connectorLook(int32_t slot) const;
+  // Forgets every look without touching nodes (the diagram they were for is gone).
+  void clearConnectorLooks() { looks_.clear(); }
+
   // The node with an identifier, or null (made by this object: element mesh nodes and their
   // parts, segments, bend-point handles, anchors).
   irr::scene::ISceneNode* findNode(uint32_t id);
@@ -101,8 +113,13 @@ class DiagramNodes : public DiagramScene {
   bool refreshConnectorNodes(const Diagram& d, int32_t slot);
   void setVisibility(const Element& e, irr::scene::ISceneNode* meshNode, bool handles, bool hooks);
 
+  // The colour and width a connector's segments are drawn with: its look's when it has one.
+  const int32_t* segmentColor(const Connector& c) const;
+  float segmentWidth(const Connector& c) const;
+
   GraphicsContext& context_;
   const NodeMeshSource& meshes_;
+  std::unordered_map<int32_t, ConnectorLook> looks_;
   std::unordered_map<uint32_t, irr::scene::ISceneNode*> index_;
   // Element nodes, segments and bend-point handles stand in cells by floor square.
   NodeCells cells_;

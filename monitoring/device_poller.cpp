@@ -17,6 +17,7 @@ DevicePoller::~DevicePoller() {
     std::unique_lock<std::mutex> lock = lockForChange();
     monitors_.clear();
     samplers_.clear();
+    linkLoads_.clear();
     wake_.notify_all();
   }
   if (thread_.joinable()) thread_.join();
@@ -45,7 +46,7 @@ void DevicePoller::startOrWake(std::unique_lock<std::mutex>& lock) {
     wake_.notify_all();
     return;
   }
-  if (monitors_.empty() && samplers_.empty()) return;
+  if (idle()) return;
   // A worker that found its lists empty has ended, or is ending: it touches nothing after its
   // last unlock, so joining it here (lock held) cannot wait on us.
   if (thread_.joinable()) thread_.join();
@@ -67,6 +68,8 @@ void DevicePoller::pass(uint64_t nowMs) {
     if (interrupted()) return;
     runMonitorIfDue(m, nowMs, community, address_, port_);
   }
+  sampleLinkLoadsIfDue(linkLoads_, address_, port_, community, nowMs,
+                       [this] { return interrupted(); });
 }
 
 void DevicePoller::run() {
@@ -74,7 +77,7 @@ void DevicePoller::run() {
   for (;;) {
     uint64_t now = platform::tickCount();
     lock.lock();
-    if (stop_ || (monitors_.empty() && samplers_.empty())) {
+    if (stop_ || idle()) {
       running_ = false;
       lock.unlock();
       return;

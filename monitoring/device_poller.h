@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/l3_monitor.h"
+#include "monitoring/link_load_sampler.h"
 #include "monitoring/metric_sampler.h"
 
 // One polled agent: the running monitor copies and the metric samplers of its address, port and
@@ -52,6 +53,8 @@ class DevicePoller {
   // The lists; touch them only while holding one of the locks above.
   std::vector<Monitor>& monitors() { return monitors_; }
   std::vector<MetricSampler>& samplers() { return samplers_; }
+  // The load samplers of coloured links whose interface belongs to this agent.
+  std::vector<LinkLoadSampler>& linkLoads() { return linkLoads_; }
   // With the lock held: starts the worker when none runs and the lists are not empty, and wakes
   // a sleeping one so that it notices emptied lists at once.
   void startOrWake(std::unique_lock<std::mutex>& lock);
@@ -79,6 +82,7 @@ class DevicePoller {
   void run();
   void pass(uint64_t nowMs);
   bool interrupted() const { return waiting_.load() > 0 || stop_.load(); }
+  bool idle() const { return monitors_.empty() && samplers_.empty() && linkLoads_.empty(); }
 
   const uint32_t address_;
   const uint16_t port_;
@@ -87,6 +91,7 @@ class DevicePoller {
   std::condition_variable wake_;
   std::vector<Monitor> monitors_;
   std::vector<MetricSampler> samplers_;
+  std::vector<LinkLoadSampler> linkLoads_;
   std::thread thread_;
   bool running_ = false;              // guarded by mutex_
   bool wakeRequested_ = false;        // guarded by mutex_

@@ -123,6 +123,9 @@ void stopAllPolling(MonitoringState& state) {
   // Every worker is told at once; each destructor then waits only for its own check in progress.
   for (auto& p : state.pollers) p->requestStop();
   dropAllGraphs(state.graphs);  // their samplers go with the pollers
+  // So do the load samplers; the looks are forgotten with the diagram whose nodes they dressed.
+  state.linkLoads.links.clear();
+  if (state.nodes()) state.nodes()->clearConnectorLooks();
   state.pollers.clear();
   for (MonitorMarker& marker : state.markers) dropMarkerNode(marker);
   state.markers.clear();

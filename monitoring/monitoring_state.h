@@ -9,6 +9,7 @@
 
 #include "monitoring/device_poller.h"
 #include "monitoring/graph_set.h"
+#include "monitoring/link_load_set.h"
 #include "monitoring/monitor_markers.h"
 
 // What the application keeps of live monitoring: the pollers (one worker thread per polled
@@ -33,6 +34,8 @@ class MonitoringState {
   std::vector<MonitorMarker> markers;
   // The open live graphs (monitoring/graph_set.h); declared after the pollers, so they go first.
   GraphSet graphs;
+  // The connectors coloured by their load (monitoring/link_loads.h).
+  LinkLoadSet linkLoads;
 
   // Graph samples reach the graphs through these, both called by updateMonitoringFrame: the first
   // for each sampler with new data while its poller is locked (the flag is already cleared), the

@@ -33,6 +33,20 @@ ber::Bytes snmpEncodePdu(uint8_t tag, int32_t requestId, int32_t first, int32_t 
   return pduWithList(tag, requestId, first, second, list);
 }
 
+ber::Bytes snmpEncodePduList(uint8_t tag, int32_t requestId, const SnmpVarBind* varBinds,
+                             size_t count) {
+  ber::Bytes list;
+  for (size_t i = 0; i < count; ++i) {
+    ber::Bytes bind;
+    ber::appendItem(bind, 0x06, varBinds[i].oidBytes.get(),
+                    static_cast<size_t>(varBinds[i].oidLength));
+    bind.push_back(0x05);
+    bind.push_back(0x00);
+    ber::appendItem(list, 0x30, bind);
+  }
+  return pduWithList(tag, requestId, 0, 0, list);
+}
+
 ber::Bytes snmpEncodeEmptyPdu(uint8_t tag, int32_t requestId) {
   return pduWithList(tag, requestId, 0, 0, ber::Bytes());
 }

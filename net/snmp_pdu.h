@@ -36,6 +36,9 @@ constexpr size_t kSnmpMostReplyVariables = 10000;
 // non-repeaters and max-repetitions; other requests send 0 and 0 there.
 ber::Bytes snmpEncodePdu(uint8_t tag, int32_t requestId, int32_t first, int32_t second,
                          const SnmpVarBind& varBind);
+// A request PDU with several variables (NULL values), in their order.
+ber::Bytes snmpEncodePduList(uint8_t tag, int32_t requestId, const SnmpVarBind* varBinds,
+                             size_t count);
 // The same with no variable at all (the SNMPv3 engine-id discovery request).
 ber::Bytes snmpEncodeEmptyPdu(uint8_t tag, int32_t requestId);
 

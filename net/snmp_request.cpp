@@ -34,16 +34,12 @@ void noteProblem(uint32_t address, uint16_t port, const std::string& problem) {
 
 }  // namespace
 
-bool snmpRequest(const char* community, uint32_t address, uint16_t port, uint8_t pduTag,
-                 int32_t repetitions, const SnmpVarBind& varBind, int timeoutMs,
-                 SnmpReplyPdu& reply) {
-  tLastProblem.clear();
-  if (!community || varBind.oidLength <= 0 || varBind.oidLength > kSnmpOidLimit ||
-      !varBind.oidBytes)
-    return false;
-  const uint16_t requestId = snmpTakeRequestId();
-  const ber::Bytes pdu = snmpEncodePdu(pduTag, requestId, 0,
-                                       pduTag == kSnmpPduGetBulk ? repetitions : 0, varBind);
+namespace {
+
+// Sends an encoded request PDU through v2c, or SNMPv3 for "@name" communities, and takes the
+// Response whose request-id matches.
+bool exchangePdu(const char* community, uint32_t address, uint16_t port, const ber::Bytes& pdu,
+                 uint16_t requestId, int timeoutMs, SnmpReplyPdu& reply) {
   const std::string profileName = snmpProfileNameOf(community);
   if (community[0] == '@') {
     SnmpProfile profile;
@@ -69,6 +65,52 @@ bool snmpRequest(const char* community, uint32_t address, uint16_t port, uint8_t
     reply = std::move(got);
     return true;
   });
+}
+
+}  // namespace
+
+bool snmpRequest(const char* community, uint32_t address, uint16_t port, uint8_t pduTag,
+                 int32_t repetitions, const SnmpVarBind& varBind, int timeoutMs,
+                 SnmpReplyPdu& reply) {
+  tLastProblem.clear();
+  if (!community || varBind.oidLength <= 0 || varBind.oidLength > kSnmpOidLimit ||
+      !varBind.oidBytes)
+    return false;
+  const uint16_t requestId = snmpTakeRequestId();
+  const ber::Bytes pdu = snmpEncodePdu(pduTag, requestId, 0,
+                                       pduTag == kSnmpPduGetBulk ? repetitions : 0, varBind);
+  return exchangePdu(community, address, port, pdu, requestId, timeoutMs, reply);
+}
+
+bool snmpGetVariables(const char* community, uint32_t address, uint16_t port,
+                      SnmpVarBind* varBinds, size_t count, int timeoutMs, uint8_t* tags,
+                      bool* answered) {
+  tLastProblem.clear();
+  if (answered) *answered = false;
+  if (!community || !varBinds || count == 0 || count > kSnmpMostRequestVariables) return false;
+  for (size_t i = 0; i < count; ++i)
+    if (varBinds[i].oidLength <= 0 || varBinds[i].oidLength > kSnmpOidLimit ||
+        !varBinds[i].oidBytes)
+      return false;
+  const uint16_t requestId = snmpTakeRequestId();
+  const ber::Bytes pdu = snmpEncodePduList(kSnmpPduGet, requestId, varBinds, count);
+  SnmpReplyPdu reply;
+  if (!exchangePdu(community, address, port, pdu, requestId, timeoutMs, reply)) return false;
+  if (answered) *answered = true;
+  if (reply.errorStatus != 0 || reply.binds.size() != count) return false;
+  // A reply whose variables are not the ones asked for, in order, is not this request's answer.
+  for (size_t i = 0; i < count; ++i)
+    if (oidCompare(varBinds[i], reply.binds[i].varBind) != kOidEqual) return false;
+  for (size_t i = 0; i < count; ++i) {
+    const SnmpVarBind& got = reply.binds[i].varBind;
+    if (!varBinds[i].setValue(got.valueType, got.valueBytes.get(), got.valueLength)) {
+      varBinds[i].clearValue();
+      if (tags) tags[i] = kSnmpNull;
+      continue;
+    }
+    if (tags) tags[i] = reply.binds[i].tag;
+  }
+  return true;
 }
 
 const char* snmpLastProblem() { return tLastProblem.c_str(); }
