@@ -129,7 +129,8 @@ TEST_F(ContextMenuTest, ConnectorWithAnInterfaceOffersL3Options) {
   EXPECT_EQ(popup().x, 400 - 69);
   EXPECT_EQ(popup().y, 300 - 10);
   EXPECT_EQ(rows(popup()), (std::vector<Row>{{"L3 Data", 0, 0}, {"Predef. Graphs", 1, 1}, {"Predef. Monitors", 2, 1},
-                                             {"OSPF Data", 3, 0}, {"OSPF v3 Data", 4, 0}, {"ISIS Data", 5, 0}}));
+                                             {"OSPF Data", 3, 0}, {"OSPF v3 Data", 4, 0}, {"ISIS Data", 5, 0},
+                                             {"Start Link Load", 6, 0}}));
   choose(1);
   EXPECT_STREQ(popup().header, "Predef. Graphs");
   EXPECT_EQ(rows(popup()), (std::vector<Row>{{"In/Out bps (32 bit)", 0, 0}, {"In/Out bps (64 bit)", 1, 0}}));

@@ -30,7 +30,8 @@ const std::vector<ExpectedMenu> kMenus = {
       {130, "SNMPv3 Profiles"}}},
     {"Actions",
      {{122, "SNMP Autodiscovery"}, {128, "Autodiscovery Preferences"}, {124, "Load IP Data File"},
-      {126, "Start all Monitors"}, {127, "Stop all Monitors"}}},
+      {126, "Start all Monitors"}, {127, "Stop all Monitors"}, {145, "Start all Link Loads"},
+      {146, "Stop all Link Loads"}, {147, "Thicken Loaded Links"}}},
     {"Help", {{115, "Manual"}, {117, "About..."}}},
 };
 
