@@ -1,7 +1,9 @@
+#include <cstdio>
 #include <cstring>
 
 #include "editing/tools.h"
 #include "model/object_ids.h"
+#include "monitoring/link_loads.h"
 #include "monitoring/monitoring_state.h"
 
 namespace topo {
@@ -49,7 +51,16 @@ void describePick(AppState& app, int64_t code, int x, int y, uint64_t now) {
     if (const L3Interface* iface = c->l3Interface.get()) {
       const bool hasAddress = !iface->ipv4.empty();
       const InterfaceIPv4 address = hasAddress ? iface->ipv4.front() : InterfaceIPv4{};
-      wm.setOverlayInterface(iface->name.c_str(), hasAddress, address.address.data(), address.prefix, x, y, showTime);
+      // A link coloured by its load says how loaded it is.
+      char load[32] = "";
+      if (const LinkLoadView* v = app.monitoring ? findLinkLoad(*app.monitoring, c->slot()) : nullptr) {
+        if (v->reading.known())
+          std::snprintf(load, sizeof load, "Load: %.0f %%", v->reading.percent);
+        else
+          std::snprintf(load, sizeof load, "Load: unknown");
+      }
+      wm.setOverlayInterface(iface->name.c_str(), hasAddress, address.address.data(), address.prefix, x, y, showTime,
+                             load);
     } else {
       wm.setOverlayConnector(x, y, showTime);
     }

@@ -363,10 +363,11 @@ void WindowManager::setOverlayNetwork(const char* name, bool hasNet, const uint8
 }
 
 void WindowManager::setOverlayInterface(const char* name, bool hasAddress, const uint8_t a[4],
-                                        int prefix, int screenX, int screenY, uint64_t showTime) {
+                                        int prefix, int screenX, int screenY, uint64_t showTime,
+                                        const char* loadLine) {
   char line[64] = "No IPv4 defined";
   if (hasAddress) std::snprintf(line, sizeof line, "IPv4 address: %i.%i.%i.%i", a[0], a[1], a[2], a[3]);
-  setDescription(OVERLAY_INTERFACE, name, line, "", 0, screenX, screenY, showTime);
+  setDescription(OVERLAY_INTERFACE, name, line, loadLine ? loadLine : "", 0, screenX, screenY, showTime);
   overlay.values[0] = static_cast<float>(prefix);
 }
 

@@ -164,8 +164,10 @@ class WindowManager {
   void setOverlayNetwork(const char* name, bool hasNet, const uint8_t address[4], int prefix,
                          int screenX, int screenY, uint64_t showTime);
   // hasAddress false: "No IPv4 defined".
+  // `loadLine` (a link coloured by its load: "Load: 63 %") is shown as a fourth line.
   void setOverlayInterface(const char* name, bool hasAddress, const uint8_t address[4],
-                           int prefix, int screenX, int screenY, uint64_t showTime);
+                           int prefix, int screenX, int screenY, uint64_t showTime,
+                           const char* loadLine = "");
   void setOverlayConnector(int screenX, int screenY, uint64_t showTime);
   void setOverlayMonitor(const char* name, bool hasAddress, const uint8_t address[4], bool up,
                          const char* kindLine, int screenX, int screenY, uint64_t showTime);

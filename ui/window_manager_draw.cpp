@@ -131,7 +131,8 @@ void WindowManagerDraw::overlay(WindowManager& m, GraphicsContext& ctx, uint64_t
       if (now < o.setTime) return;  // descriptions appear a moment after the pointer stops
       auto* d = ctx.driver;
       float grow = progress(now, o.setTime, 300);
-      const int boxW = 120, boxH = 50;
+      const bool loadLine = o.mode == OVERLAY_INTERFACE && o.line3[0];
+      const int boxW = 120, boxH = loadLine ? 66 : 50;
       int bx = o.screenX + 30, by = o.screenY - boxH - 30;
       const auto screen = d->getScreenSize();
       if (bx + boxW > static_cast<int>(screen.Width)) bx = o.screenX - 30 - boxW;
@@ -154,6 +155,8 @@ void WindowManagerDraw::overlay(WindowManager& m, GraphicsContext& ctx, uint64_t
       draw::text(ctx, FONT_SMALL, o.name[0] ? o.name : "No name defined", bx + 4, by + 18, bx + boxW, by + 32,
                  rgb(0x000000), false, true, &clip);
       draw::text(ctx, FONT_SMALL, o.line2, bx + 4, by + 34, bx + boxW, by + 48, rgb(0x000000), false, true, &clip);
+      if (loadLine)
+        draw::text(ctx, FONT_SMALL, o.line3, bx + 4, by + 50, bx + boxW, by + 64, rgb(0x000000), false, true, &clip);
       return;
     }
   }
