@@ -120,7 +120,13 @@ void sampleLinkLoadsIfDue(std::vector<LinkLoadSampler>& samplers, uint32_t addre
     // Gathers the next due samplers into one request.
     LinkLoadSampler* batch[kLinkLoadLinksPerRequest];
     int count = 0;
+    bool stopAfterBatch = false;
     while (next < samplers.size() && count < kLinkLoadLinksPerRequest) {
+      // A change waits for the lock: what is gathered is read, the rest stays due.
+      if (interrupted && interrupted()) {
+        stopAfterBatch = true;
+        break;
+      }
       LinkLoadSampler& s = samplers[next++];
       if (!periodDue(s.lastRunMs, static_cast<uint64_t>(std::max(s.intervalMs, 1)), nowMs)) continue;
       s.newData = true;
@@ -140,12 +146,19 @@ void sampleLinkLoadsIfDue(std::vector<LinkLoadSampler>& samplers, uint32_t addre
       }
       batch[count++] = &s;
     }
-    if (count == 0) continue;
+    if (count == 0) {
+      if (stopAfterBatch) return;
+      continue;
+    }
     bool refused = false;
-    if (readRows(batch, count, address, port, community, refused)) continue;
+    if (readRows(batch, count, address, port, community, refused)) {
+      if (stopAfterBatch) return;
+      continue;
+    }
     if (!refused) {
       silent = true;
       for (int i = 0; i < count; ++i) markUnknown(*batch[i]);
+      if (stopAfterBatch) return;
       continue;
     }
     // The agent refused the whole request (too big for it, or one row it cannot serve): each
@@ -157,6 +170,7 @@ void sampleLinkLoadsIfDue(std::vector<LinkLoadSampler>& samplers, uint32_t addre
         if (!alsoRefused) silent = true;
       }
     }
+    if (stopAfterBatch) return;
   }
 }
 

@@ -75,7 +75,14 @@ void stopViews(MonitoringState& state, const Diagram& d, std::vector<LinkLoadVie
 
 enum class StartResult { Started, NotEligible, Failed };
 
-StartResult startOne(MonitoringState& state, const Diagram& d, Connector& c, std::string& error) {
+// A link about to start: its view and its sampler for the poller of its agent.
+struct Pending {
+  LinkLoadView view;
+  LinkLoadSampler sampler;
+  DevicePoller* poller = nullptr;
+};
+
+StartResult prepare(MonitoringState& state, Connector& c, Pending& out, std::string& error) {
   L3Interface* iface = c.l3Interface.get();
   if (!iface) {
     error = "Interface is not a l3 interface.";
@@ -91,33 +98,59 @@ StartResult startOne(MonitoringState& state, const Diagram& d, Connector& c, std
     error = "The device has no management IPv4 address.";
     return StartResult::NotEligible;
   }
-  LinkLoadView view;
+  LinkLoadView& view = out.view;
   view.connectorSlot = c.slot();
   view.owner = &c;
   view.interface = iface;
   view.address = address;
   view.port = device->snmpPort;
   view.community = device->community;
-  DevicePoller* poller = findOrAddPoller(state, address, view.port, view.community);
-  if (!poller) {
+  out.poller = findOrAddPoller(state, address, view.port, view.community);
+  if (!out.poller) {
     error = "Unable to add device.";
     return StartResult::Failed;
   }
+  out.sampler = makeLinkLoadSampler(iface->name, iface->ifIndex, state.linkLoads.intervalMs);
+  view.samplerId = out.sampler.id;
+  return StartResult::Started;
+}
+
+// Hands the samplers to their pollers, each poller locked once (all of them asked to end their
+// pass first, so starting a thousand links waits for about one check, not one per link), then
+// lists the views and shows them grey until two samples came.
+bool commit(MonitoringState& state, const Diagram& d, std::vector<Pending>& pending, std::string& error) {
+  if (pending.empty()) return true;
   try {
-    state.linkLoads.links.reserve(state.linkLoads.links.size() + 1);
-    LinkLoadSampler sampler =
-        makeLinkLoadSampler(iface->name, iface->ifIndex, state.linkLoads.intervalMs);
-    view.samplerId = sampler.id;
-    std::unique_lock<std::mutex> lock = poller->lockForChange();
-    poller->linkLoads().push_back(std::move(sampler));
-    poller->startOrWake(lock);
+    state.linkLoads.links.reserve(state.linkLoads.links.size() + pending.size());
+    std::vector<DevicePoller*> pollers;
+    for (const Pending& p : pending)
+      if (std::find(pollers.begin(), pollers.end(), p.poller) == pollers.end()) pollers.push_back(p.poller);
+    for (DevicePoller* poller : pollers) poller->holdOff();
+    struct Release {
+      std::vector<DevicePoller*>& pollers;
+      ~Release() {
+        for (DevicePoller* poller : pollers) poller->release();
+      }
+    } release{pollers};
+    for (DevicePoller* poller : pollers) {
+      std::unique_lock<std::mutex> lock = poller->lockForChange();
+      auto& list = poller->linkLoads();
+      size_t mine = 0;
+      for (const Pending& p : pending) mine += p.poller == poller ? 1 : 0;
+      list.reserve(list.size() + mine);
+      for (Pending& p : pending)
+        if (p.poller == poller) list.push_back(std::move(p.sampler));
+      poller->startOrWake(lock);
+    }
   } catch (const std::bad_alloc&) {
     error = "Unable to add device.";
-    return StartResult::Failed;
+    return false;
   }
-  state.linkLoads.links.push_back(view);
-  showLook(state, d, state.linkLoads.links.back());  // grey until two samples came
-  return StartResult::Started;
+  for (Pending& p : pending) {
+    state.linkLoads.links.push_back(p.view);
+    showLook(state, d, state.linkLoads.links.back());
+  }
+  return true;
 }
 
 }  // namespace
@@ -135,7 +168,9 @@ bool linkLoadShown(const MonitoringState& state, int32_t slot) {
 MonitorMessage startLinkLoad(MonitoringState& state, const Diagram& d, Connector& c) {
   if (linkLoadShown(state, c.slot())) return {"Link load already shown.", ""};
   std::string error;
-  if (startOne(state, d, c, error) != StartResult::Started) return {error, ""};
+  std::vector<Pending> pending(1);
+  if (prepare(state, c, pending[0], error) != StartResult::Started || !commit(state, d, pending, error))
+    return {error, ""};
   return {};
 }
 
@@ -153,16 +188,18 @@ MonitorMessage stopLinkLoad(MonitoringState& state, const Diagram& d, Connector&
 MonitorMessage startAllLinkLoads(MonitoringState& state, const Diagram& d) {
   std::unordered_set<int32_t> shown;
   for (const LinkLoadView& v : state.linkLoads.links) shown.insert(v.connectorSlot);
-  int started = 0;
+  std::vector<Pending> pending;
+  std::string error;
   for (int32_t slot = 0; slot < d.connectorSlotCount(); ++slot) {
     Connector* c = liveConnector(const_cast<Diagram&>(d), slot);
     if (!c || shown.count(slot) || !c->l3Interface.get()) continue;
-    std::string error;
-    const StartResult r = startOne(state, d, *c, error);
+    Pending p;
+    const StartResult r = prepare(state, *c, p, error);
     if (r == StartResult::Failed) return {error, ""};
-    if (r == StartResult::Started) ++started;
+    if (r == StartResult::Started) pending.push_back(std::move(p));
   }
-  if (started == 0) return {"No L3 interfaces to colour or all already coloured.", ""};
+  if (pending.empty()) return {"No L3 interfaces to colour or all already coloured.", ""};
+  if (!commit(state, d, pending, error)) return {error, ""};
   return {};
 }
 

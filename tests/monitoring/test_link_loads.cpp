@@ -4,6 +4,7 @@
 // still name the connector, and links that stop with their connector.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "model/diagram_connectors.h"
@@ -218,6 +219,30 @@ TEST_F(LinkLoadsTest, ALinkStopsWithItsConnectorOrItsInterface) {
   stopAllPolling(*state);
   EXPECT_TRUE(state->linkLoads.links.empty());
   EXPECT_EQ(nodes->connectorLook(again), nullptr);
+}
+
+TEST_F(LinkLoadsTest, StartingManyLinksOfASilentAgentWaitsForAboutOneCheck) {
+  // An agent port that takes requests and never answers.
+  const int silent = nettest::udpSocket();
+  ASSERT_GE(silent, 0);
+  deadPort = nettest::boundPort(silent);
+  for (int i = 0; i < 30; ++i) link(true, {127, 0, 0, 1}, 10.0f * i);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(startAllLinkLoads(*state, d).empty());
+  // A second round while the poller waits on the first one's silence.
+  for (int i = 0; i < 30; ++i) link(true, {127, 0, 0, 1}, 10.0f * i + 5);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(startAllLinkLoads(*state, d).empty());
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(waited, 0.2 + 2.0 * kLinkLoadWalkTimeoutMs / 1000.0 + 0.5);
+  EXPECT_EQ(samplers(), 60u);
+  EXPECT_EQ(state->pollers.size(), 1u);
+  // Stopping them all waits for one check at most, too.
+  const auto stopAt = std::chrono::steady_clock::now();
+  ASSERT_TRUE(stopAllLinkLoads(*state, d).empty());
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - stopAt).count(),
+            2.0 * kLinkLoadWalkTimeoutMs / 1000.0 + 0.5);
+  close(silent);
 }
 
 }  // namespace
