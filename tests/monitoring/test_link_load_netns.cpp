@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -57,7 +58,10 @@ void teardown() {
 // The namespace, the veth pair, a second veth pair inside it, and snmpd serving both.
 class LoadNetwork {
  public:
+  // Held while the network is up, so that two runs of this test on one machine take turns.
   std::string up() {
+    lock_ = open("/run/lock/topolumina-load-netns.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) return "cannot take the namespace lock";
     teardown();
     const std::string ns = kNs;
     for (const std::string& c :
@@ -110,9 +114,11 @@ class LoadNetwork {
     }
     teardown();
     if (!dir_.empty()) run("rm -rf '" + dir_ + "'");
+    if (lock_ >= 0) close(lock_);
   }
 
  private:
+  int lock_ = -1;
   pid_t pid_ = -1;
   std::string dir_;
 };
