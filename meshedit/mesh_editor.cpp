@@ -236,6 +236,7 @@ void MeshEditorState::reset(std::unique_ptr<MeshGroupDocument> next) {
   page = PAGE_GROUP_PROPERTIES;
   camera = MeshViewCamera{};
   draggedWindow = -1;
+  firstTextureShown = 0;
   for (Window* w : {&groupPropertiesWindow, &groupWindow, &propertiesWindow, &pieceFormWindow, &hookWindow,
                     &legacyFirstWindow, &legacySecondWindow})
     clearWindow(*w);
