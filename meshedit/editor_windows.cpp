@@ -176,6 +176,7 @@ bool meshPropertiesWindowClick(MeshEditorState& s, Window& group, Window& proper
       m->globalSize.set(x, y, z);
       const auto* light = widgetDataAs<CheckBoxData>(properties, MESHPROP_LIGHT);
       m->lighting = light && light->state ? 1 : 0;
+      buildMeshPropertiesWindow(properties, s);  // the fields show the stored sizes
       return true;
     }
     case MESHPROP_PIECES: {
