@@ -1,5 +1,6 @@
 #include "meshedit/piece_window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -30,15 +31,20 @@ void addField(Window& w, const PieceForm& form, const PieceFieldSpec& f, int x, 
              form.text(f.id).c_str(), validationOf(f), f.minimum, f.maximum);
 }
 
-// A check box whose square sits on the row at y (the toolkit draws it 13 pixels below its top).
+// A check box whose square sits on the row at y: the toolkit draws the square 13 pixels below
+// the box's top measured from the window's top, that is 2 pixels above its content top.
 void addCheck(Window& w, const PieceForm& form, const PieceFieldSpec& f, int x, int y) {
-  addCheckBox(w, static_cast<uint16_t>(f.id), {x, y - 13, x + 90, y + 17}, form.checked(f.id) ? 1 : 0, f.label);
+  addCheckBox(w, static_cast<uint16_t>(f.id), {x, y + 2, x + 90, y + 17}, form.checked(f.id) ? 1 : 0, f.label);
 }
 
 // Lays out fields[from, to) that share the heading `frame`: the heading, then up to four fields
 // side by side; a check box of the group goes at the right of the heading. Returns the next y.
 int addFramedRow(Window& w, const PieceForm& form, const Fields& fields, size_t from, size_t to, int y) {
   addLabel(w, 5, {10, y, 180, y + 15}, fields[from].frame);
+  size_t texts = 0;
+  for (size_t i = from; i < to; ++i) texts += fields[i].kind != PieceFieldKind::CheckBox;
+  // Two fields ("Width", "Depth") get room for their words; four (X1 .. Y2) share the row.
+  const int cell = texts <= 2 ? 2 * kCellWidth : kCellWidth;
   int column = 0;
   for (size_t i = from; i < to; ++i) {
     const PieceFieldSpec& f = fields[i];
@@ -46,8 +52,8 @@ int addFramedRow(Window& w, const PieceForm& form, const Fields& fields, size_t 
       addCheck(w, form, f, 190, y);
       continue;
     }
-    const int labelWidth = std::strlen(f.label) > 1 ? 22 : 14;
-    addField(w, form, f, 10 + kCellWidth * column, y + 16, labelWidth, kCellWidth - labelWidth - 4);
+    const int labelWidth = std::strlen(f.label) <= 1 ? 14 : cell > kCellWidth ? 48 : 22;
+    addField(w, form, f, 10 + cell * column, y + 16, labelWidth, std::min(cell - labelWidth - 4, 70));
     ++column;
   }
   return y + kRowHeight;
