@@ -108,8 +108,7 @@ void editorWindowHit(Topolumina& app, const UiHit& hit, uint64_t now) {
   const uint16_t widget = focusedWidgetId(w);
   bool rebuild = false;
   if (&w == &ed.groupPropertiesWindow) {
-    if (groupPropertiesEvent(ed, ed.groupPropertiesWindow, widget) == GroupWindowAction::ChooseTexture &&
-        static_cast<int>(ed.document->textures.size()) < kMaxDocumentTextures) {  // at 256 it does nothing
+    if (groupPropertiesEvent(ed, ed.groupPropertiesWindow, widget) == GroupWindowAction::ChooseTexture) {
       app.modalState = MODAL_CHOOSE_TEXTURE;
       if (!fileChooserOf(app).chooseOpenFile(*app.windowManager, "Image File", "Load Texture", {"jpg", "bmp", "png"},
                                              "", now))

@@ -57,7 +57,9 @@ GroupWindowAction groupPropertiesEvent(MeshEditorState& s, Window& w, uint16_t w
     if (const char* text = widgetText(w, widget)) setGroupName(d, text);
     return GroupWindowAction::None;
   }
-  if (widget == kAddTextureButton) return GroupWindowAction::ChooseTexture;
+  // At 256 textures "Add Texture" does nothing: no file is asked for that could not be added.
+  if (widget == kAddTextureButton)
+    return count < kMaxDocumentTextures ? GroupWindowAction::ChooseTexture : GroupWindowAction::None;
   if (widget == kTexturesBackButton || widget == kTexturesForwardButton) {
     constexpr int perPage = kTextureColumns * kTextureRowsShown;
     const int next = s.firstTextureShown + (widget == kTexturesBackButton ? -perPage : perPage);

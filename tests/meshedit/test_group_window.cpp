@@ -60,6 +60,16 @@ TEST(GroupPropertiesWindow, ThirtyFiveCellsAPageAndTheArrowsPageThroughTheRest) 
   EXPECT_TRUE(g.shows(34));
 }
 
+TEST(GroupPropertiesWindow, AddTextureAsksForAFileUntil256TexturesExist) {
+  Group g(255);
+  EXPECT_EQ(g.click(kAddTextureButton), GroupWindowAction::ChooseTexture);
+  g.state.document->addTexture("last", pixel(1));
+  EXPECT_EQ(g.click(kAddTextureButton), GroupWindowAction::None);
+  showTextureCell(g.state, g.w, 255);
+  EXPECT_TRUE(g.shows(255));
+  EXPECT_STREQ(widgetText(g.w, kTexturePageLabel), "246 - 256 of 256");
+}
+
 TEST(GroupPropertiesWindow, ArrowsAtTheEndsDoNothingAndNamesAreTakenAsTyped) {
   Group g(3);
   addDocumentMesh(*g.state.document);

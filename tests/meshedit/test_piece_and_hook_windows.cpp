@@ -9,6 +9,7 @@
 #include "meshedit/hook_window.h"
 #include "meshedit/legacy_forms.h"
 #include "meshedit/mesh_editor.h"
+#include "meshedit/mesh_view.h"
 #include "meshedit/piece_window.h"
 #include "ui/widget.h"
 
@@ -279,6 +280,39 @@ TEST(LegacyFormsPage, ADamagedStoredFormIsNotShown) {
   EXPECT_FALSE(legacyFormWindow(w, record, kLegacyFirstWindowId, 300, 60));
   EXPECT_FALSE(w.isBuilt);
   EXPECT_TRUE(w.widgets.empty());
+}
+
+}  // namespace
+}  // namespace topo
+
+namespace topo {
+namespace {
+
+// The windows' way to the limits: the 257th mesh, the 33rd piece and the 65th hook are not
+// made, and nothing else changes.
+TEST(EditorLimits, TheWindowsAndTheViewStopAtTheLimits) {
+  Editor ed;
+  for (int i = 1; i < kMaxDocumentMeshes; ++i) addDocumentMesh(*ed.state.document);
+  ed.state.selectedMesh = 0;
+  EXPECT_FALSE(meshGroupWindowClick(ed.state, ed.group, ed.properties, MESHGROUP_ADD));
+  EXPECT_FALSE(meshGroupWindowClick(ed.state, ed.group, ed.properties, MESHGROUP_DUPLICATE));
+  EXPECT_EQ(ed.state.document->meshes.size(), 256u);
+  EXPECT_EQ(ed.state.selectedMesh, 0);
+
+  buildMeshPropertiesWindow(ed.properties, ed.state);
+  for (int i = 0; i < kMaxPiecesPerMesh; ++i)
+    ASSERT_TRUE(meshPropertiesWindowClick(ed.state, ed.group, ed.properties, MESHPROP_ADD_CUBE + i % 6));
+  EXPECT_FALSE(meshPropertiesWindowClick(ed.state, ed.group, ed.properties, MESHPROP_ADD_CUBE + 1));
+  EXPECT_EQ(ed.mesh().pieces.size(), 32u);
+  EXPECT_EQ(widgetDataAs<ListBoxData>(ed.properties, MESHPROP_PIECES)->rowCount, 32);
+
+  const irr::core::vector3df point(0.1f, 0.2f, 0.3f);
+  for (int i = 0; i < kMaxHooksPerMesh; ++i) ASSERT_TRUE(hooksPageClick(ed.state, kPieceNodeBase + 3, point));
+  EXPECT_FALSE(hooksPageClick(ed.state, kPieceNodeBase + 3, point));
+  EXPECT_EQ(ed.mesh().hooks.size(), 64u);
+  // The last marker still selects its hook.
+  EXPECT_TRUE(hooksPageClick(ed.state, hookMarkerNodeId(ed.mesh().number, 63), point));
+  EXPECT_EQ(ed.state.selectedHook, 63);
 }
 
 }  // namespace
