@@ -88,7 +88,8 @@ void closeEditorWindow(Topolumina& app, Window& w) {
     buildHookWindow(ed.hookWindow, ed);
     showEditorView(app);  // the marker loses its highlight
   } else {
-    app.windowManager->closeWindow(w);
+    // Closed until its page is chosen again (or, for a mesh's properties, a mesh is chosen).
+    clearWindow(w);
   }
 }
 

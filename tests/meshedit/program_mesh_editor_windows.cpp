@@ -160,6 +160,24 @@ TEST(MeshEditorWindowsProgram, AGroupBuiltThroughEveryWindowIsSavedAndReadsBackT
   EXPECT_NE(hook.find("title=\"Hook 1\""), std::string::npos) << hook;
   EXPECT_NE(hook.find("11:edit=\"0.30000\""), std::string::npos) << hook;
   shoot(p, f, "hook_window.png");
+  // Its close box lets the hook go; the marker is no longer highlighted.
+  clickAt(p, 1016, 66);
+  editor = p.ask("meshedit", "@meshedit");
+  EXPECT_EQ(field(editor, "hook"), -1) << editor;
+  EXPECT_NE(p.ask("meshwindow 106", "@window").find("@window none"), std::string::npos);
+  // The "Mesh Group" window closed by its box stays closed while the page is used...
+  clickAt(p, 41, 33);
+  clickAt(p, 247, 66);
+  clickAt(p, 195, 486);  // "+ SERVER"
+  EXPECT_NE(p.ask("meshwindow 104", "@window").find("@window none"), std::string::npos);
+  clickAt(p, 50, 421);   // the server in "Elements:"
+  clickAt(p, 74, 528);   // "DELETE"
+  editor = p.ask("meshedit", "@meshedit");
+  EXPECT_EQ(field(editor, "pieces"), 3) << editor;
+  EXPECT_EQ(field(editor, "piece"), -1) << editor;
+  // ... and comes back with the page.
+  clickAt(p, 41, 33);
+  EXPECT_NE(p.ask("meshwindow 104", "@window").find("shown=1"), std::string::npos);
 
   // The "Window" page: the legacy form of a "Physical Device", its connector form above.
   clickAt(p, 41, 33);
