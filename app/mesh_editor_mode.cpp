@@ -1,5 +1,6 @@
 // The application's mode 2: the mesh-group editor. Entering it, and routing input to its
-// menus and its view camera.
+// menus, its pages and their windows (close boxes and title-bar drags included), its view and
+// its camera. The windows themselves and what their widgets do live in meshedit/.
 #include "app/topolumina.h"
 #include "editing/commands.h"
 #include "editing/commands_common.h"
