@@ -214,7 +214,7 @@ bool meshPropertiesWindowClick(MeshEditorState& s, Window& group, Window& proper
       if (!text) return false;
       setMeshName(d, s.selectedMesh, text);
       setWindowTitle(properties, m->name.c_str());
-      buildMeshGroupWindow(group, s);
+      if (group.isBuilt) buildMeshGroupWindow(group, s);  // a list closed by its box stays closed
       return false;
     }
     default:
