@@ -365,6 +365,12 @@ void TestControl::runCommand(const std::string& line) {
     int32_t id = -1;
     in >> id;
     printf("%s\n", describeFixedWindow(app_, id).c_str());
+  } else if (cmd == "meshedit") {
+    printf("%s\n", describeMeshEditor(app_).c_str());
+  } else if (cmd == "meshwindow") {
+    int32_t id = -1;
+    in >> id;
+    printf("%s\n", describeMeshEditorWindow(app_, id).c_str());
   } else if (cmd == "l3") {
     printf("%s\n", describeL3Records(app_).c_str());
   } else if (cmd == "nodes") {

@@ -76,6 +76,12 @@ class Topolumina;
 //                                  a decimal number) and each widget by its id:
 //                                  label=, edit=, area=, button=, group= with the quoted text,
 //                                  check=0|1"caption", options=SEL,"a"|"b", list=SEL,"row"|"row"
+//   meshedit                    -> "@meshedit page=P mesh=M piece=N hook=H meshes=.. textures=..
+//                                  pieces=.. hooks=..": the mesh-group editor's selection (-1
+//                                  none) and its counts; "@meshedit none" outside the editor
+//   meshwindow ID               -> "@window ..." as above for the editor's window ID: 103 group
+//                                  properties, 104 mesh list, 105 mesh properties, 106 hook,
+//                                  107 and 108 the legacy forms, 0x4000000 + N a piece form
 //   l3                          -> "@l3 E<slot>{device name=".." mgmt=A community=".."
 //                                  if=["name" A/P .. linked|unlinked;..]} E<slot>{network
 //                                  v4=[A/P;..] members=N}": the elements' layer-3 records

@@ -73,7 +73,10 @@ std::string describeFixedWindow(const AppState& app, int32_t id) {
                         : index >= 0 && index < FIXED_WINDOW_COUNT ? &app.fixedWindows[index]
                                                                    : nullptr;
   if (!found) return "@window none";
-  const Window& w = *found;
+  return describeWindow(app, *found);
+}
+
+std::string describeWindow(const AppState& app, const Window& w) {
   const bool modal = app.windowManager && app.windowManager->modal() == &w;
   const bool shown = app.windowManager && (app.windowManager->isOpen(w) || modal);
   std::string out = std::string("@window shown=") + (shown ? "1" : "0") + " modal=" + (modal ? "1" : "0") +

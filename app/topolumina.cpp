@@ -285,6 +285,7 @@ void Topolumina::startNewDocument() {
   forgetElevationNodes(*this);
   pendingTemplates_ = -1;
   meshEditor.reset();  // a diagram ends the mesh-group editor and its document
+  if (mode == 2 && windowManager) windowManager->meshPanel.visible = true;  // the editor hid it
   diagram = std::make_unique<Diagram>();
   resetTools(*this);  // a new diagram may take the old one's address
   floorImage = CustomFloorImage();

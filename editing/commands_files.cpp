@@ -198,15 +198,18 @@ void fileChosen(AppState& app, EditorHost& host, const std::string& path) {
       finish(app, host);
       saveMeshEditorDocument(app, host, path);
       return;
-    case MODAL_CHOOSE_TEXTURE:
+    case MODAL_CHOOSE_TEXTURE: {
       finish(app, host);
-      if (!app.meshEditor || !app.graphics ||
-          addTexture(*app.meshEditor->document, app.graphics->driver, path, "TEXTURE") < 0) {
+      const int added = app.meshEditor && app.graphics
+                            ? addTexture(*app.meshEditor->document, app.graphics->driver, path, "TEXTURE") : -1;
+      if (added < 0) {
         showError(app, host, "Error", "Error loading texture.");
         return;
       }
-      buildGroupPropertiesWindow(app.meshEditor->groupPropertiesWindow, *app.meshEditor);
+      // The page of cells that shows the new texture.
+      showTextureCell(*app.meshEditor, app.meshEditor->groupPropertiesWindow, added);
       return;
+    }
     case MODAL_WEBGL_EXPORT:
       finish(app, host);
       runWebGLExport(app, host, path);

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "meshedit/hook_window.h"
 #include "meshedit/mesh_editor.h"
+#include "meshedit/piece_window.h"
 #include "ui/widget.h"
 #include "ui/window_manager.h"
 
@@ -38,6 +40,13 @@ void rebuildBoth(MeshEditorState& s, Window& group, Window& properties) {
   buildMeshPropertiesWindow(properties, s);
 }
 
+// Another mesh (or none) is chosen: its pieces and hooks are not the old ones.
+void forgetPieceAndHook(MeshEditorState& s) {
+  s.selectedPiece = s.selectedHook = -1;
+  clearWindow(s.pieceFormWindow);
+  buildHookWindow(s.hookWindow, s);
+}
+
 }  // namespace
 
 void buildMeshGroupWindow(Window& w, const MeshEditorState& s) {
@@ -66,14 +75,17 @@ void buildMeshPropertiesWindow(Window& w, const MeshEditorState& s) {
   addLabel(w, 8, {10, 45, 70, 60}, "Texture:");
   std::vector<ListRow> textures;
   for (const DocumentTexture& t : s.document->textures) textures.push_back({kNoRowIcon, t.name});
-  addListBox(w, MESHPROP_TEXTURE, {70, 42, 240, 76}, textures, m->textureIndex);
+  addListBox(w, MESHPROP_TEXTURE, {70, 42, 200, 76}, textures, m->textureIndex);
+  irr::video::ITexture* picture = m->textureIndex >= 0 && m->textureIndex < static_cast<int>(s.document->textures.size())
+                                      ? s.document->textures[m->textureIndex].texture : nullptr;
+  addTextureView(w, MESHPROP_TEXTURE_PICTURE, {205, 42, 240, 76}, picture);
   addGroupBox(w, 2, {5, 80, 245, 160}, "Global Size & Lighting");
   const char* axes[3] = {"X", "Y", "Z"};
   const float sizes[3] = {m->globalSize.X, m->globalSize.Y, m->globalSize.Z};
   for (int i = 0; i < 3; ++i) {
     addLabel(w, static_cast<uint16_t>(3 + i), {15, 97 + 20 * i, 30, 113 + 20 * i}, axes[i]);
     addEditBox(w, static_cast<uint16_t>(MESHPROP_SIZE_X + i), {30, 97 + 20 * i, 130, 113 + 20 * i},
-               sizeText(sizes[i]).c_str(), VALIDATE_DECIMAL, 100, 1000000);
+               sizeText(sizes[i]).c_str(), VALIDATE_DECIMAL, 1, 10000);
   }
   addCheckBox(w, MESHPROP_LIGHT, {145, 97, 235, 113}, m->lighting ? 1 : 0, "Light");
   addButton(w, MESHPROP_APPLY, {145, 133, 235, 151}, "APPLYSYZE", "Apply");
@@ -102,7 +114,7 @@ bool meshGroupWindowClick(MeshEditorState& s, Window& group, Window& properties,
       const auto* list = widgetDataAs<ListBoxData>(group, MESHGROUP_LIST);
       if (!list || list->selected < 0 || list->selected >= n) return false;
       s.selectedMesh = list->selected;
-      s.selectedPiece = s.selectedHook = -1;
+      forgetPieceAndHook(s);
       buildMeshPropertiesWindow(properties, s);
       return true;
     }
@@ -110,14 +122,15 @@ bool meshGroupWindowClick(MeshEditorState& s, Window& group, Window& properties,
       int index = addDocumentMesh(d);
       if (index < 0) return false;
       s.selectedMesh = index;
-      s.selectedPiece = s.selectedHook = -1;
+      forgetPieceAndHook(s);
       rebuildBoth(s, group, properties);
       return true;
     }
     case MESHGROUP_DELETE:
       if (s.selectedMesh < 0 || s.selectedMesh >= n) return false;
       deleteDocumentMesh(d, s.selectedMesh);
-      s.selectedMesh = s.selectedPiece = s.selectedHook = -1;
+      s.selectedMesh = -1;
+      forgetPieceAndHook(s);
       rebuildBoth(s, group, properties);
       return true;
     case MESHGROUP_UP:
@@ -126,6 +139,8 @@ bool meshGroupWindowClick(MeshEditorState& s, Window& group, Window& properties,
       if (s.selectedMesh < 0 || other < 0 || other >= n) return false;
       swapDocumentMeshes(d, s.selectedMesh, other);
       s.selectedMesh = other;
+      // The mesh keeps its pieces, but their forms are numbered after its new place.
+      if (s.pieceFormWindow.isBuilt) buildSelectedPieceForm(s);
       rebuildBoth(s, group, properties);
       return true;
     }
@@ -133,7 +148,7 @@ bool meshGroupWindowClick(MeshEditorState& s, Window& group, Window& properties,
       int index = duplicateDocumentMesh(d, s.selectedMesh);
       if (index < 0) return false;
       s.selectedMesh = index;
-      s.selectedPiece = s.selectedHook = -1;
+      forgetPieceAndHook(s);
       rebuildBoth(s, group, properties);
       return true;
     }
@@ -147,7 +162,7 @@ bool meshPropertiesWindowClick(MeshEditorState& s, Window& group, Window& proper
   if (!m) return false;
   MeshGroupDocument& d = *s.document;
   if (widget >= MESHPROP_ADD_CUBE && widget < MESHPROP_ADD_CUBE + 6) {
-    if (addPiece(d, s.selectedMesh, widget - MESHPROP_ADD_CUBE + 1) < 0) return false;
+    if (addPiece(d, s.selectedMesh, widget - MESHPROP_ADD_CUBE + 1) < 0) return false;  // 32 exist
     buildMeshPropertiesWindow(properties, s);
     return true;
   }
@@ -161,24 +176,31 @@ bool meshPropertiesWindowClick(MeshEditorState& s, Window& group, Window& proper
       m->globalSize.set(x, y, z);
       const auto* light = widgetDataAs<CheckBoxData>(properties, MESHPROP_LIGHT);
       m->lighting = light && light->state ? 1 : 0;
+      buildMeshPropertiesWindow(properties, s);  // the fields show the stored sizes
       return true;
     }
     case MESHPROP_PIECES: {
       const auto* list = widgetDataAs<ListBoxData>(properties, MESHPROP_PIECES);
       if (!list || list->selected < 0 || list->selected >= static_cast<int>(m->pieces.size())) return false;
+      // The form of the piece chosen before gives way to the chosen one's.
       s.selectedPiece = list->selected;
+      clearWindow(s.pieceFormWindow);
+      buildSelectedPieceForm(s);
       return false;
     }
     case MESHPROP_DELETE_PIECE:
       if (s.selectedPiece < 0 || s.selectedPiece >= static_cast<int>(m->pieces.size())) return false;
       deletePiece(d, s.selectedMesh, s.selectedPiece);
       s.selectedPiece = -1;
+      clearWindow(s.pieceFormWindow);
       buildMeshPropertiesWindow(properties, s);
       return true;
     case MESHPROP_TEXTURE: {
       const auto* list = widgetDataAs<ListBoxData>(properties, MESHPROP_TEXTURE);
       if (!list || list->selected < 0 || list->selected >= static_cast<int>(d.textures.size())) return false;
       setMeshTexture(d, s.selectedMesh, list->selected);
+      if (auto* view = widgetDataAs<TextureViewData>(properties, MESHPROP_TEXTURE_PICTURE))
+        view->texture = d.textures[list->selected].texture;
       return true;
     }
     case MESHPROP_TYPE: {
@@ -191,12 +213,39 @@ bool meshPropertiesWindowClick(MeshEditorState& s, Window& group, Window& proper
       const char* text = widgetText(properties, MESHPROP_NAME);
       if (!text) return false;
       setMeshName(d, s.selectedMesh, text);
-      buildMeshGroupWindow(group, s);
+      setWindowTitle(properties, m->name.c_str());
+      if (group.isBuilt) buildMeshGroupWindow(group, s);  // a list closed by its box stays closed
       return false;
     }
     default:
       return false;
   }
+}
+
+void buildSelectedPieceForm(MeshEditorState& s) {
+  DocumentMesh* m = s.mesh();
+  if (!m || s.selectedPiece < 0 || s.selectedPiece >= static_cast<int>(m->pieces.size())) {
+    clearWindow(s.pieceFormWindow);
+    return;
+  }
+  buildPieceFormWindow(s.pieceFormWindow, m->pieces[s.selectedPiece]);
+}
+
+bool pieceFormClick(MeshEditorState& s, uint16_t widget) {
+  DocumentMesh* m = s.mesh();
+  if (widget != kPieceApplyButton || !m || s.selectedPiece < 0 ||
+      s.selectedPiece >= static_cast<int>(m->pieces.size()))
+    return false;
+  const bool changed = applyPieceFormWindow(s.pieceFormWindow, m->pieces[s.selectedPiece]);
+  // The form shows what the piece now holds: a field that did not parse shows its kept text.
+  buildSelectedPieceForm(s);
+  return changed;
+}
+
+void closePieceForm(MeshEditorState& s, Window& properties) {
+  s.selectedPiece = -1;
+  clearWindow(s.pieceFormWindow);
+  if (properties.isBuilt) buildMeshPropertiesWindow(properties, s);
 }
 
 }  // namespace topo

@@ -22,7 +22,7 @@ enum MeshGroupWidget : uint16_t {
 enum MeshPropertiesWidget : uint16_t {
   MESHPROP_NAME = 10, MESHPROP_TEXTURE = 11, MESHPROP_SIZE_X = 13, MESHPROP_SIZE_Y = 14, MESHPROP_SIZE_Z = 15, MESHPROP_APPLY = 16,
   MESHPROP_DELETE_PIECE = 17, MESHPROP_PIECES = 18, MESHPROP_ADD_CUBE = 19,  // .. 24: + SERVER
-  MESHPROP_TYPE = 25, MESHPROP_LIGHT = 26
+  MESHPROP_TEXTURE_PICTURE = 12, MESHPROP_TYPE = 25, MESHPROP_LIGHT = 26
 };
 
 void buildMeshGroupWindow(Window& w, const MeshEditorState& state);
@@ -34,5 +34,13 @@ void buildMeshPropertiesWindow(Window& w, const MeshEditorState& state);
 bool meshGroupWindowClick(MeshEditorState& state, Window& groupWindow, Window& propertiesWindow, uint16_t widget);
 bool meshPropertiesWindowClick(MeshEditorState& state, Window& groupWindow, Window& propertiesWindow,
                                uint16_t widget);
+
+// The selected piece's form: built in state.pieceFormWindow for the selected piece, cleared when
+// there is none. "Apply Changes" in it: true when the view must be shown again.
+void buildSelectedPieceForm(MeshEditorState& state);
+bool pieceFormClick(MeshEditorState& state, uint16_t widget);
+// The form's close box: the form goes and no piece is selected; the properties window (when
+// built) shows no selection in "Elements:".
+void closePieceForm(MeshEditorState& state, Window& propertiesWindow);
 
 }  // namespace topo

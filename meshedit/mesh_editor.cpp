@@ -235,6 +235,11 @@ void MeshEditorState::reset(std::unique_ptr<MeshGroupDocument> next) {
   selectedMesh = selectedPiece = selectedHook = -1;
   page = PAGE_GROUP_PROPERTIES;
   camera = MeshViewCamera{};
+  draggedWindow = -1;
+  firstTextureShown = 0;
+  for (Window* w : {&groupPropertiesWindow, &groupWindow, &propertiesWindow, &pieceFormWindow, &hookWindow,
+                    &legacyFirstWindow, &legacySecondWindow})
+    clearWindow(*w);
 }
 
 }  // namespace topo

@@ -82,6 +82,11 @@ struct MeshEditorState {
   Window groupPropertiesWindow;  // "Mesh Group Properties" (103)
   Window groupWindow;       // "Mesh Group" (104)
   Window propertiesWindow;  // the selected mesh's properties (105)
+  Window pieceFormWindow;   // the selected piece's form ("Element"), built while one is chosen
+  Window hookWindow;        // "Hook %i" (106), built while a hook is selected
+  Window legacyFirstWindow, legacySecondWindow;  // the legacy-forms page's copies of the forms
+  int32_t draggedWindow = -1;
+  int firstTextureShown = 0;  // the first texture cell of "Mesh Group Properties", a multiple of 35  // the window whose title bar the left button holds, -1 none
 
   DocumentMesh* mesh() {
     return selectedMesh >= 0 && selectedMesh < static_cast<int>(document->meshes.size())

@@ -47,9 +47,9 @@ std::vector<PieceFieldSpec> makeFields(int type) {
       addRect(f, 61, "Texture Right Face", "0.0", "1.0", "0.0", "1.0");
       break;
     case PIECE_SPHERE:
-      f.push_back({20, K::Decimal, "Height", "", "0.5", 100, 200});
-      f.push_back({21, K::Decimal, "Width", "", "0.5", 100, 200});
-      f.push_back({22, K::Decimal, "Depth", "", "0.5", 100, 200});
+      f.push_back({20, K::Decimal, "Height", "", "0.5", 1, 200});
+      f.push_back({21, K::Decimal, "Width", "", "0.5", 1, 200});
+      f.push_back({22, K::Decimal, "Depth", "", "0.5", 1, 200});
       addRect(f, 23, "Texture", "0.0", "1.0", "0.0", "1.0");
       f.push_back({29, K::CheckBox, "Top", "", "1", 0, 1});
       f.push_back({30, K::CheckBox, "Bottom", "", "1", 0, 1});
@@ -71,10 +71,10 @@ std::vector<PieceFieldSpec> makeFields(int type) {
       f.push_back({33, K::CheckBox, "External", "Texture Side", "1", 0, 1});
       break;
     case PIECE_TORUS:
-      f.push_back({20, K::Decimal, "Rev. Radius", "", "0.4", 100, 200});
+      f.push_back({20, K::Decimal, "Rev. Radius", "", "0.4", 1, 200});
       f.push_back({22, K::Whole, "Rev. Angle", "", "360", 0, 360});
       f.push_back({21, K::Whole, "Num Points", "", "16", 2, 32});
-      f.push_back({23, K::Decimal, "Radius", "", "0.1", 100, 200});
+      f.push_back({23, K::Decimal, "Radius", "", "0.1", 1, 200});
       f.push_back({24, K::Whole, "Circle Points", "", "16", 2, 32});
       addRect(f, 25, "Texture", "0.0", "1.0", "0.0", "1.0");
       break;

@@ -61,6 +61,7 @@ TEST(MeshEditorWindows, AMeshOfThreePiecesIsBuiltAndSizedThroughTheWindows) {
   EXPECT_EQ(m.name, "Chassis");
   widgetDataAs<ListBoxData>(ed.group, MESHGROUP_LIST)->selected = 0;
   EXPECT_STREQ(widgetText(ed.group, MESHGROUP_LIST), "Chassis");
+  EXPECT_STREQ(ed.properties.title, "Chassis");  // the window is titled with the mesh's name
 
   // Deleting the selected piece.
   widgetDataAs<ListBoxData>(ed.properties, MESHPROP_PIECES)->selected = 1;
