@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 #include "editing/lighting_window.h"
+#include "app/picture_decoder.h"
 #include "app/resources.h"
 #include "app/loading_screen.h"
 #include "discovery/discovery_commands.h"
@@ -116,6 +118,13 @@ void Topolumina::startUp(const StartOptions& options) {
   GraphicsContext& g = *graphics;
   g.driver = g.device->getVideoDriver();
   g.sceneManager = g.device->getSceneManager();
+  // From here the pictures are decoded on a worker, beside the window's set-up, the grey frame
+  // and the fonts. The installation folder is looked up for that now; not finding it is still
+  // reported in its place, at step 7.
+  std::string foundInstallPath;
+  const bool installFound = platform::readInstallPath(dataDir, foundInstallPath);
+  std::unique_ptr<PictureDecoder> pictures;
+  if (installFound) pictures = std::make_unique<PictureDecoder>(g.driver, resourcePicturePaths(foundInstallPath));
 
   // 5. Window and scene.
   g.device->setWindowCaption(L"Topolumina");
@@ -144,9 +153,10 @@ void Topolumina::startUp(const StartOptions& options) {
   fileSystem = g.device->getFileSystem();
 
   // 7-8. Installation folder and resources.
-  if (!platform::readInstallPath(dataDir, installPath))
-    throw std::runtime_error("Error loading global Mesh");
-  if (!loadResources(g, installPath)) throw std::runtime_error("Error loading global Mesh");
+  if (!installFound) throw std::runtime_error("Error loading global Mesh");
+  installPath = foundInstallPath;
+  if (!loadResources(g, installPath, stdout, pictures.get())) throw std::runtime_error("Error loading global Mesh");
+  pictures.reset();
 
   // 9. The global group (handles, hook markers, connector segments) and the SNMP group.
   meshLibrary = std::make_unique<MeshGroupLibrary>(&g);
@@ -429,6 +439,10 @@ void Topolumina::showMessageBox2(const char* title, const char* line1, const cha
 // Events
 
 bool Topolumina::OnEvent(const SEvent& event) {
+  // The engine's log reaches the receiver from whichever thread wrote it: the picture decoder's
+  // worker logs a file it cannot open. Those lines are dropped before any state is touched, which
+  // belongs to the loop's thread alone.
+  if (event.EventType == EET_LOG_TEXT_EVENT && std::this_thread::get_id() != loopThread_) return true;
   const bool used = dispatchEvent(event);
   // An event that closed the "New Diagram" window without a choice: the next one finds the
   // network diagram's shapes.
@@ -621,6 +635,8 @@ bool Topolumina::frame() {
     lastHeight_ = static_cast<int>(size.Height);
     idleCounter = 0;
   }
+  // The start-up groups' icons are drawn once the first frame is up: nothing shows them before.
+  if (framesDrawn > 0 && meshLibrary && meshLibrary->renderPendingIcons()) refreshMeshCatalog(*this);
   if (control_) control_->poll();
 
   // 2 (the engine is asked first so it sees the new size before step 1 reads it).

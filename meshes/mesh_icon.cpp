@@ -100,8 +100,14 @@ irr::video::ITexture* renderMeshIcon(GraphicsContext& context, irr::scene::IMesh
   const bool defaultVisible = context.defaultLight ? context.defaultLight->isVisible() : false;
   smgr->setAmbientLight(irr::video::SColorf(96 / 255.0f, 96 / 255.0f, 96 / 255.0f, 1.0f));
   if (context.defaultLight) context.defaultLight->setVisible(true);
-  for (auto* light : context.userLights)
-    if (light) light->setVisible(false);
+  // The diagram's own lights are put back as they were (an icon may be drawn while a diagram is
+  // shown, not only while the scene is still empty).
+  bool userVisible[sizeof(context.userLights) / sizeof(context.userLights[0])] = {};
+  for (size_t k = 0; k < sizeof(context.userLights) / sizeof(context.userLights[0]); ++k)
+    if (irr::scene::ILightSceneNode* light = context.userLights[k]) {
+      userVisible[k] = light->isVisible();
+      light->setVisible(false);
+    }
 
   // Drawn into the render target alone, without a frame of its own: ending a frame would show
   // the window's back buffer (a swap per icon, paid at start-up for every icon of the library).
@@ -112,8 +118,8 @@ irr::video::ITexture* renderMeshIcon(GraphicsContext& context, irr::scene::IMesh
 
   smgr->setAmbientLight(ambient);
   if (context.defaultLight) context.defaultLight->setVisible(defaultVisible);
-  for (auto* light : context.userLights)
-    if (light) light->setVisible(true);
+  for (size_t k = 0; k < sizeof(context.userLights) / sizeof(context.userLights[0]); ++k)
+    if (irr::scene::ILightSceneNode* light = context.userLights[k]) light->setVisible(userVisible[k]);
   if (node) node->remove();
   if (ownCamera) camera->remove();
   smgr->setActiveCamera(context.camera ? context.camera : previous);

@@ -93,6 +93,15 @@ TEST(MeshIcons, EveryShippedMeshGetsARecognisableIcon) {
   EXPECT_GE(library.globalGroup()->meshes.size(), 9u);
   EXPECT_GE(library.globalGroup()->textures.size(), 1u);
   EXPECT_GE(library.meshCount(SnmpGroupIndex), 2);
+  // The start-up groups come without icons (drawn once the program's first frame is up); the
+  // first call draws every one of them, a second finds nothing left to draw.
+  for (const MeshGroup* group : {library.globalGroup(), library.snmpGroup()})
+    for (const auto& mesh : group->meshes) {
+      EXPECT_TRUE(mesh->iconPending) << group->name << " / " << mesh->name;
+      EXPECT_EQ(mesh->icon, nullptr) << group->name << " / " << mesh->name;
+    }
+  EXPECT_TRUE(library.renderPendingIcons());
+  EXPECT_FALSE(library.renderPendingIcons());
   for (int n = 0; n < kPredefinedCount; ++n) ASSERT_TRUE(loadPredefinedMeshGroup(library, TOPO_DATA_DIR, n)) << n;
 
   // Contact sheet: one row per group.
@@ -116,6 +125,7 @@ TEST(MeshIcons, EveryShippedMeshGetsARecognisableIcon) {
     for (size_t m = 0; m < group.meshes.size(); ++m) {
       const Mesh& mesh = *group.meshes[m];
       ASSERT_NE(mesh.icon, nullptr);
+      EXPECT_FALSE(mesh.iconPending);
       EXPECT_EQ(mesh.icon->getName().getPath().subString(0, 12), "_kjashdajkrr");
       // The shape is drawn into its icon (long thin shapes such as a cable cover little of it).
       EXPECT_GT(drawnPixels(mesh.iconImage), 32) << group.name << " / " << mesh.name;
