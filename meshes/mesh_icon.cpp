@@ -109,12 +109,22 @@ irr::video::ITexture* renderMeshIcon(GraphicsContext& context, irr::scene::IMesh
       light->setVisible(false);
     }
 
+  // Only the icon's own node is drawn: the rest of the scene (a diagram's nodes and their shadows,
+  // when an icon is drawn while a diagram is shown) is hidden for the pass and shown again after.
+  std::vector<irr::scene::ISceneNode*> hidden;
+  for (irr::scene::ISceneNode* child : smgr->getRootSceneNode()->getChildren())
+    if (child != node && child != camera && child->getType() != irr::scene::ESNT_LIGHT && child->isVisible()) {
+      child->setVisible(false);
+      hidden.push_back(child);
+    }
+
   // Drawn into the render target alone, without a frame of its own: ending a frame would show
   // the window's back buffer (a swap per icon, paid at start-up for every icon of the library).
   smgr->setActiveCamera(camera);
   driver->setRenderTarget(target, true, true, irr::video::SColor(0, 128, 128, 128));
   smgr->drawAll();
   driver->setRenderTarget(nullptr, false, false);
+  for (irr::scene::ISceneNode* n : hidden) n->setVisible(true);
 
   smgr->setAmbientLight(ambient);
   if (context.defaultLight) context.defaultLight->setVisible(defaultVisible);
