@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <GL/gl.h>
+
 #include "editing/lighting_window.h"
 #include "app/picture_decoder.h"
 #include "app/resources.h"
@@ -801,6 +803,10 @@ void Topolumina::drawFrame() {
   g.driver->beginScene(true, true, video::SColor(kBackground));
   if (textBoxes_ && diagram) textBoxes_->syncSelection(*diagram);  // selected boxes look selected
   g.sceneManager->drawAll();
+  // The scene is handed over now: a software GL (Mesa's llvmpipe, as under Xvfb) rasterises it
+  // on its own threads while this one draws the user interface, instead of starting only when
+  // the frame ends. The picture is the same; the first frame comes a good deal sooner.
+  glFlush();
   uint32_t now = g.device->getTimer()->getRealTime();
   g.frameDelta = now - g.lastFrameTime;
   g.lastFrameTime = now;
