@@ -637,9 +637,9 @@ bool Topolumina::frame() {
     lastHeight_ = static_cast<int>(size.Height);
     idleCounter = 0;
   }
+  if (control_) control_->poll();
   // The start-up groups' icons are drawn once the first frame is up: nothing shows them before.
   if (framesDrawn > 0 && meshLibrary && meshLibrary->renderPendingIcons()) refreshMeshCatalog(*this);
-  if (control_) control_->poll();
 
   // 2 (the engine is asked first so it sees the new size before step 1 reads it).
   // Whether the window was uncovered must be asked before the engine empties the queue.
