@@ -1,9 +1,9 @@
 #include "app/resources.h"
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
+
+#include "app/picture_decoder.h"
 
 using namespace irr;
 
@@ -96,66 +96,6 @@ bool failed(FILE* log, const char* name) {
   return false;
 }
 
-// Decodes picture files on a worker thread, in order, while the caller loads the fonts and makes
-// the driver textures of the pictures already decoded. Only the file reading and the decoding
-// run on the worker (the engine's image loaders keep no state between calls); the driver and its
-// texture list stay on the caller's thread. Pictures not taken are dropped.
-class PictureDecoder {
- public:
-  PictureDecoder(video::IVideoDriver* driver, std::vector<std::string> paths)
-      : driver_(driver), paths_(std::move(paths)), images_(paths_.size(), nullptr) {
-    worker_ = std::thread([this] { run(); });
-  }
-  ~PictureDecoder() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    worker_.join();
-    for (size_t i = taken_; i < decoded_; ++i)
-      if (images_[i]) images_[i]->drop();
-  }
-  PictureDecoder(const PictureDecoder&) = delete;
-  PictureDecoder& operator=(const PictureDecoder&) = delete;
-
-  const std::string& path(size_t i) const { return paths_[i]; }
-
-  // The decoded picture of paths[i] (null when it could not be read), owned by the caller.
-  // Pictures are taken in order.
-  video::IImage* take(size_t i) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait(lock, [&] { return decoded_ > i; });
-    taken_ = i + 1;
-    return images_[i];
-  }
-
- private:
-  void run() {
-    for (size_t i = 0; i < paths_.size(); ++i) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (stop_) return;
-      }
-      video::IImage* image = driver_->createImageFromFile(paths_[i].c_str());
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        images_[i] = image;
-        decoded_ = i + 1;
-      }
-      ready_.notify_one();
-    }
-  }
-
-  video::IVideoDriver* driver_;
-  std::vector<std::string> paths_;
-  std::vector<video::IImage*> images_;
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  size_t decoded_ = 0, taken_ = 0;
-  bool stop_ = false;
-  std::thread worker_;
-};
-
 // The texture of a picture file as the driver's getTexture makes it: one already loaded under the
 // file's name is used again, a new one is named after the file's absolute path. Takes `image`.
 video::ITexture* textureFromDecoded(video::IVideoDriver* driver, io::IFileSystem* files, const std::string& path,
@@ -175,6 +115,16 @@ const TextureFile* textureLoadOrder(int& count) {
   return kTextures;
 }
 
+std::vector<std::string> resourcePicturePaths(const std::string& installPath) {
+  // The textures, the floors, the floor height map and the elevation picture, in that order.
+  std::vector<std::string> paths;
+  for (const TextureFile& t : kTextures) paths.push_back(installPath + t.file);
+  for (int i = 0; i < 4; ++i) paths.push_back(installPath + "/bitmaps/floor" + std::to_string(i) + ".png");
+  paths.push_back(installPath + "/bitmaps/floor0_hm.png");
+  paths.push_back(installPath + "/bitmaps/elevation.png");
+  return paths;
+}
+
 const FontFile* fontLoadOrder(int& count) {
   count = static_cast<int>(sizeof(kFonts) / sizeof(kFonts[0]));
   return kFonts;
@@ -184,21 +134,21 @@ std::string nextTextureName(GraphicsContext& g) {
   return "_kjashdajkrr" + std::to_string(g.textureSerial++);
 }
 
-bool loadResources(GraphicsContext& g, const std::string& installPath, FILE* log) {
+bool loadResources(GraphicsContext& g, const std::string& installPath, FILE* log, PictureDecoder* decoding) {
   gui::IGUIEnvironment* gui = g.device ? g.device->getGUIEnvironment() : nullptr;
   video::IVideoDriver* driver = g.driver;
   if (!gui || !driver) return failed(log, "FONT_SMALL");
 
-  // The pictures are decoded beside the fonts: textures, floors, the floor height map and the
-  // elevation picture, in that order.
-  const size_t textureCount = sizeof(kTextures) / sizeof(kTextures[0]);
-  std::vector<std::string> paths;
-  for (const TextureFile& t : kTextures) paths.push_back(installPath + t.file);
-  for (int i = 0; i < 4; ++i) paths.push_back(installPath + "/bitmaps/floor" + std::to_string(i) + ".png");
-  paths.push_back(installPath + "/bitmaps/floor0_hm.png");
-  paths.push_back(installPath + "/bitmaps/elevation.png");
+  // The pictures are decoded beside the fonts (and, when the caller started the decoding, beside
+  // what came before).
+  std::unique_ptr<PictureDecoder> own;
+  if (!decoding) {
+    own = std::make_unique<PictureDecoder>(driver, resourcePicturePaths(installPath));
+    decoding = own.get();
+  }
+  PictureDecoder& pictures = *decoding;
   io::IFileSystem* files = g.device->getFileSystem();
-  PictureDecoder pictures(driver, std::move(paths));
+  const size_t textureCount = sizeof(kTextures) / sizeof(kTextures[0]);
   size_t next = 0;
   auto texture = [&] {
     const size_t i = next++;
@@ -225,18 +175,26 @@ bool loadResources(GraphicsContext& g, const std::string& installPath, FILE* log
   g.customFloorTexture = nullptr;
 
   // Five separate normal maps from the same height map, decoded once: the driver caches
-  // textures by name, so each copy is made from the image under a name of its own.
+  // textures by name, so each copy is a texture of its own. The normal map is worked out once,
+  // on the first, and the other four are made from its pixels: the same result for a fifth of
+  // the work.
   video::IImage* heightMap = pictures.take(next++);
   if (!heightMap) return failed(log, "textureFloorsHeightmap");
-  for (int i = 0; i < 5; ++i) {
-    g.normalMaps[i] = driver->addTexture(nextTextureName(g).c_str(), heightMap);
+  g.normalMaps[0] = driver->addTexture(nextTextureName(g).c_str(), heightMap);
+  heightMap->drop();
+  if (!g.normalMaps[0]) return failed(log, "textureFloorsHeightmap");
+  driver->makeNormalMapTexture(g.normalMaps[0], 3.5f);
+  video::IImage* normalMap =
+      driver->createImage(g.normalMaps[0], core::position2d<s32>(0, 0), g.normalMaps[0]->getSize());
+  if (!normalMap) return failed(log, "textureFloorsHeightmap");
+  for (int i = 1; i < 5; ++i) {
+    g.normalMaps[i] = driver->addTexture(nextTextureName(g).c_str(), normalMap);
     if (!g.normalMaps[i]) {
-      heightMap->drop();
+      normalMap->drop();
       return failed(log, "textureFloorsHeightmap");
     }
-    driver->makeNormalMapTexture(g.normalMaps[i], 3.5f);
   }
-  heightMap->drop();
+  normalMap->drop();
 
   g.elevationTexture = texture();
   if (!g.elevationTexture) return failed(log, "textureElevation");

@@ -7,8 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
+
+#include <GL/gl.h>
 
 #include "editing/lighting_window.h"
+#include "app/picture_decoder.h"
 #include "app/resources.h"
 #include "app/loading_screen.h"
 #include "discovery/discovery_commands.h"
@@ -118,6 +122,13 @@ void Topolumina::startUp(const StartOptions& options) {
   GraphicsContext& g = *graphics;
   g.driver = g.device->getVideoDriver();
   g.sceneManager = g.device->getSceneManager();
+  // From here the pictures are decoded on a worker, beside the window's set-up, the grey frame
+  // and the fonts. The installation folder is looked up for that now; not finding it is still
+  // reported in its place, at step 7.
+  std::string foundInstallPath;
+  const bool installFound = platform::readInstallPath(dataDir, foundInstallPath);
+  std::unique_ptr<PictureDecoder> pictures;
+  if (installFound) pictures = std::make_unique<PictureDecoder>(g.driver, resourcePicturePaths(foundInstallPath));
 
   // 5. Window and scene.
   g.device->setWindowCaption(L"Topolumina");
@@ -146,9 +157,10 @@ void Topolumina::startUp(const StartOptions& options) {
   fileSystem = g.device->getFileSystem();
 
   // 7-8. Installation folder and resources.
-  if (!platform::readInstallPath(dataDir, installPath))
-    throw std::runtime_error("Error loading global Mesh");
-  if (!loadResources(g, installPath)) throw std::runtime_error("Error loading global Mesh");
+  if (!installFound) throw std::runtime_error("Error loading global Mesh");
+  installPath = foundInstallPath;
+  if (!loadResources(g, installPath, stdout, pictures.get())) throw std::runtime_error("Error loading global Mesh");
+  pictures.reset();
 
   // 9. The global group (handles, hook markers, connector segments) and the SNMP group.
   meshLibrary = std::make_unique<MeshGroupLibrary>(&g);
@@ -432,6 +444,10 @@ void Topolumina::showMessageBox2(const char* title, const char* line1, const cha
 // Events
 
 bool Topolumina::OnEvent(const SEvent& event) {
+  // The engine's log reaches the receiver from whichever thread wrote it: the picture decoder's
+  // worker logs a file it cannot open. Those lines are dropped before any state is touched, which
+  // belongs to the loop's thread alone.
+  if (event.EventType == EET_LOG_TEXT_EVENT && std::this_thread::get_id() != loopThread_) return true;
   const bool used = dispatchEvent(event);
   // An event that closed the "New Diagram" window without a choice: the next one finds the
   // network diagram's shapes.
@@ -625,6 +641,8 @@ bool Topolumina::frame() {
     idleCounter = 0;
   }
   if (control_) control_->poll();
+  // The start-up groups' icons are drawn once the first frame is up: nothing shows them before.
+  if (framesDrawn > 0 && meshLibrary && meshLibrary->renderPendingIcons()) refreshMeshCatalog(*this);
 
   // 2 (the engine is asked first so it sees the new size before step 1 reads it).
   // Whether the window was uncovered must be asked before the engine empties the queue.
@@ -789,6 +807,10 @@ void Topolumina::drawFrame() {
   g.driver->beginScene(true, true, video::SColor(kBackground));
   if (textBoxes_ && diagram) textBoxes_->syncSelection(*diagram);  // selected boxes look selected
   g.sceneManager->drawAll();
+  // The scene is handed over now: a software GL (Mesa's llvmpipe, as under Xvfb) rasterises it
+  // on its own threads while this one draws the user interface, instead of starting only when
+  // the frame ends. The picture is the same; the first frame comes a good deal sooner.
+  glFlush();
   if (mode == 1 && monitoring) drawLinkLoadLegend(g, *monitoring);
   uint32_t now = g.device->getTimer()->getRealTime();
   g.frameDelta = now - g.lastFrameTime;

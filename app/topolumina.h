@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/fixed_windows.h"
 #include "autosave/autosave.h"
@@ -98,6 +99,7 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   bool idleFrameDrawn_ = false;
   int pendingTemplates_ = -1;  // the diagram kind whose shape libraries wait to be loaded
   bool busy_ = false;  // a busy frame is asking the engine for its window messages
+  std::thread::id loopThread_ = std::this_thread::get_id();  // the thread that made the program
 };
 
 }  // namespace topo

@@ -28,7 +28,22 @@ bool readPlacement(const Piece& piece, Placement& p) {
          parseStrictInteger(f.text(FIELD_ROT_Y), p.ry) && parseStrictInteger(f.text(FIELD_ROT_Z), p.rz);
 }
 
-bool compileMesh(MeshGroup& group, const DocumentMesh& source, int meshIndex) {
+void makeIcon(MeshGroup& group, Mesh& mesh) {
+  GraphicsContext* context = group.context();
+  mesh.iconPending = false;
+  if (context) {
+    mesh.icon = renderMeshIcon(*context, mesh.mesh.get(), mesh.boxMin, mesh.boxMax, mesh.globalSize,
+                               group.textures[static_cast<size_t>(mesh.textureIndex)].texture, mesh.iconImage);
+  }
+  if (!mesh.icon) {
+    // No render targets (the NULL driver): a plain icon keeps the group complete and storable.
+    mesh.iconImage = plainIcon();
+    if (context && context->driver)
+      mesh.icon = textureFromImage(context->driver, mesh.iconImage, makeUniqueTextureName(*context));
+  }
+}
+
+bool compileMesh(MeshGroup& group, const DocumentMesh& source, int meshIndex, bool deferIcon) {
   if (source.textureIndex < 0 || static_cast<size_t>(source.textureIndex) >= group.textures.size()) return false;
   size_t vertexTotal = 0, indexTotal = 0;
   for (const Piece& piece : source.pieces) {
@@ -81,17 +96,10 @@ bool compileMesh(MeshGroup& group, const DocumentMesh& source, int meshIndex) {
   mesh.boxMax = box.MaxEdge;
   mesh.globalSize = source.globalSize;
   mesh.lighting = source.lighting;
-  GraphicsContext* context = group.context();
-  if (context) {
-    mesh.icon = renderMeshIcon(*context, engineMesh, mesh.boxMin, mesh.boxMax, mesh.globalSize,
-                               group.textures[static_cast<size_t>(mesh.textureIndex)].texture, mesh.iconImage);
-  }
-  if (!mesh.icon) {
-    // No render targets (the NULL driver): a plain icon keeps the group complete and storable.
-    mesh.iconImage = plainIcon();
-    if (context && context->driver)
-      mesh.icon = textureFromImage(context->driver, mesh.iconImage, makeUniqueTextureName(*context));
-  }
+  if (deferIcon)
+    mesh.iconPending = true;
+  else
+    makeIcon(group, mesh);
   for (size_t h = 0; h < source.hooks.size() && h < static_cast<size_t>(kMaxMeshHooks); ++h)
     mesh.hooks.push_back(source.hooks[h]);
   applyDefaultDataFields(group, meshIndex, source.type);
@@ -113,7 +121,7 @@ irr::core::vector3df rotatePiecePoint(irr::core::vector3df v, int rx, int ry, in
   return v;
 }
 
-bool compileMeshGroup(MeshGroup& group, const std::string& fileName) {
+bool compileMeshGroup(MeshGroup& group, const std::string& fileName, bool deferIcons) {
   MeshGroupDocument document;  // pixels only: the group makes its own driver textures
   if (!loadMeshGroupDocument(document, fileName)) return false;
   group.name = document.name;
@@ -121,8 +129,18 @@ bool compileMeshGroup(MeshGroup& group, const std::string& fileName) {
   for (DocumentTexture& t : document.textures)
     if (!group.appendTexture(t.image, "obj")) return false;
   for (size_t i = 0; i < document.meshes.size(); ++i)
-    if (!compileMesh(group, document.meshes[i], static_cast<int>(group.meshes.size()))) return false;
+    if (!compileMesh(group, document.meshes[i], static_cast<int>(group.meshes.size()), deferIcons)) return false;
   return true;
+}
+
+bool renderPendingIcons(MeshGroup& group) {
+  bool any = false;
+  for (auto& mesh : group.meshes)
+    if (mesh && mesh->iconPending) {
+      makeIcon(group, *mesh);
+      any = true;
+    }
+  return any;
 }
 
 }  // namespace topo

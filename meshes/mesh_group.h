@@ -29,6 +29,7 @@ struct Mesh {
   EngineRef<irr::scene::SMesh> mesh;
   int32_t textureIndex = -1;
   irr::video::ITexture* icon = nullptr;  // driver texture, removed with the group
+  bool iconPending = false;              // compiled without its icon: renderPendingIcons draws it
   ImageData iconImage;                   // the icon's pixels, as the group file stores them
   irr::core::vector3df boxMin, boxMax;   // of the merged vertices, before globalSize
   irr::core::vector3df globalSize{1.0f, 1.0f, 1.0f};
@@ -81,7 +82,11 @@ bool readMeshGroup(ByteReader& in, MeshGroup& group, int version);
 
 // Fills `group` from a ".t2m" file: pieces placed and merged into one buffer per mesh, icons
 // rendered, hooks and the defaults of each mesh's type. A failure leaves what was appended.
-bool compileMeshGroup(MeshGroup& group, const std::string& fileName);
+// With deferIcons the meshes get no icon yet (icon null, iconPending set): drawing an icon costs
+// a render pass and a read-back each, paid later by renderPendingIcons.
+bool compileMeshGroup(MeshGroup& group, const std::string& fileName, bool deferIcons = false);
+// Draws the icons that compileMeshGroup left pending; true when there were any.
+bool renderPendingIcons(MeshGroup& group);
 
 // Rotates a point or normal about the origin: about X by rx, about Y by -ry, then about Z by rz
 // (degrees), as pieces are placed in their mesh.

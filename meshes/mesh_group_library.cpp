@@ -18,18 +18,25 @@ MeshGroupLibrary::~MeshGroupLibrary() = default;
 
 bool MeshGroupLibrary::loadGlobalGroups(const std::string& installPath, std::string& error) {
   auto global = std::make_unique<MeshGroup>(context_, "global");
-  if (!compileMeshGroup(*global, installPath + kGlobalMeshFile)) {
+  if (!compileMeshGroup(*global, installPath + kGlobalMeshFile, true)) {
     error = "Error loading global Mesh";
     return false;
   }
   auto snmp = std::make_unique<MeshGroup>(context_, "SNMP");
-  if (!compileMeshGroup(*snmp, installPath + kSnmpMeshFile)) {
+  if (!compileMeshGroup(*snmp, installPath + kSnmpMeshFile, true)) {
     error = "Error loading SNMP Mesh";
     return false;
   }
   global_ = std::move(global);
   snmp_ = std::move(snmp);
   return true;
+}
+
+bool MeshGroupLibrary::renderPendingIcons() {
+  bool any = false;
+  if (global_) any = topo::renderPendingIcons(*global_) || any;
+  if (snmp_) any = topo::renderPendingIcons(*snmp_) || any;
+  return any;
 }
 
 MeshGroup* MeshGroupLibrary::group(int index) const {

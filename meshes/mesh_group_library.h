@@ -30,8 +30,12 @@ class MeshGroupLibrary : public MeshCatalog {
 
   // Start-up: the global group ("global") and then the SNMP group ("SNMP") compiled from the
   // installation folder. On failure `error` holds "Error loading global Mesh" or
-  // "Error loading SNMP Mesh".
+  // "Error loading SNMP Mesh". Their icons are drawn later, by renderPendingIcons: no window
+  // shows them before the first frame, and drawing them would hold that frame back.
   bool loadGlobalGroups(const std::string& installPath, std::string& error);
+  // Draws the icons the start-up groups are still without; true when there were any (the
+  // window manager's catalog must then be filled again).
+  bool renderPendingIcons();
   MeshGroup* globalGroup() const { return global_.get(); }
   MeshGroup* snmpGroup() const { return snmp_.get(); }
 

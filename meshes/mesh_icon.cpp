@@ -100,8 +100,23 @@ irr::video::ITexture* renderMeshIcon(GraphicsContext& context, irr::scene::IMesh
   const bool defaultVisible = context.defaultLight ? context.defaultLight->isVisible() : false;
   smgr->setAmbientLight(irr::video::SColorf(96 / 255.0f, 96 / 255.0f, 96 / 255.0f, 1.0f));
   if (context.defaultLight) context.defaultLight->setVisible(true);
-  for (auto* light : context.userLights)
-    if (light) light->setVisible(false);
+  // The diagram's own lights are put back as they were (an icon may be drawn while a diagram is
+  // shown, not only while the scene is still empty).
+  bool userVisible[sizeof(context.userLights) / sizeof(context.userLights[0])] = {};
+  for (size_t k = 0; k < sizeof(context.userLights) / sizeof(context.userLights[0]); ++k)
+    if (irr::scene::ILightSceneNode* light = context.userLights[k]) {
+      userVisible[k] = light->isVisible();
+      light->setVisible(false);
+    }
+
+  // Only the icon's own node is drawn: the rest of the scene (a diagram's nodes and their shadows,
+  // when an icon is drawn while a diagram is shown) is hidden for the pass and shown again after.
+  std::vector<irr::scene::ISceneNode*> hidden;
+  for (irr::scene::ISceneNode* child : smgr->getRootSceneNode()->getChildren())
+    if (child != node && child != camera && child->getType() != irr::scene::ESNT_LIGHT && child->isVisible()) {
+      child->setVisible(false);
+      hidden.push_back(child);
+    }
 
   // Drawn into the render target alone, without a frame of its own: ending a frame would show
   // the window's back buffer (a swap per icon, paid at start-up for every icon of the library).
@@ -109,11 +124,12 @@ irr::video::ITexture* renderMeshIcon(GraphicsContext& context, irr::scene::IMesh
   driver->setRenderTarget(target, true, true, irr::video::SColor(0, 128, 128, 128));
   smgr->drawAll();
   driver->setRenderTarget(nullptr, false, false);
+  for (irr::scene::ISceneNode* n : hidden) n->setVisible(true);
 
   smgr->setAmbientLight(ambient);
   if (context.defaultLight) context.defaultLight->setVisible(defaultVisible);
-  for (auto* light : context.userLights)
-    if (light) light->setVisible(true);
+  for (size_t k = 0; k < sizeof(context.userLights) / sizeof(context.userLights[0]); ++k)
+    if (irr::scene::ILightSceneNode* light = context.userLights[k]) light->setVisible(userVisible[k]);
   if (node) node->remove();
   if (ownCamera) camera->remove();
   smgr->setActiveCamera(context.camera ? context.camera : previous);

@@ -135,6 +135,10 @@ double movePointer(Display* d, int x, int y) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return bareWindow();
+  // --startup-only [RUNS]: the start-up figures alone (for profiling rounds), RUNS pairs (default 9:
+  // the machine may be shared, and the medians of fewer runs wander).
+  const bool startupOnly = argc > 1 && std::strcmp(argv[1], "--startup-only") == 0;
+  const int runs = startupOnly && argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
 
   const std::string program = bench::programFile();
   if (program.empty()) return 1;
@@ -143,7 +147,7 @@ int main(int argc, char** argv) {
 
   // Start-up: the two kinds taken in turn, so both see the same machine load.
   std::vector<double> programWall, programCpu, bareWall, bareCpu;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < runs; ++i) {
     const Start b = startBareWindow();
     if (b.wallMs >= 0) {
       bareWall.push_back(b.wallMs);
@@ -156,8 +160,8 @@ int main(int argc, char** argv) {
     }
   }
   if (programWall.empty() || bareWall.empty()) {
-    std::printf("start-up: no first frame (program %zu, bare window %zu of 5 runs)\n", programWall.size(),
-                bareWall.size());
+    std::printf("start-up: no first frame (program %zu, bare window %zu of %d runs)\n", programWall.size(),
+                bareWall.size(), runs);
     return 1;
   }
   std::printf("start-up to first drawn frame: program median %.0f ms (min %.0f, max %.0f), CPU %.0f ms\n",
@@ -170,6 +174,7 @@ int main(int argc, char** argv) {
   std::printf("  ratio: %.2fx wall, %.2fx CPU (goal: at most 1.3x wall), medians of %zu runs\n",
               median(programWall) / median(bareWall), median(programCpu) / median(bareCpu),
               programWall.size());
+  if (startupOnly) return 0;
 
   // Idle: CPU after the loop has reached its longest wait, then the delay of a pointer move that
   // comes after 10 s without input.

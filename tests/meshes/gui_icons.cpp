@@ -3,6 +3,7 @@
 // (meshes_icons.png) for people to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "meshes/mesh_group_library.h"
@@ -93,6 +94,15 @@ TEST(MeshIcons, EveryShippedMeshGetsARecognisableIcon) {
   EXPECT_GE(library.globalGroup()->meshes.size(), 9u);
   EXPECT_GE(library.globalGroup()->textures.size(), 1u);
   EXPECT_GE(library.meshCount(SnmpGroupIndex), 2);
+  // The start-up groups come without icons (drawn once the program's first frame is up); the
+  // first call draws every one of them, a second finds nothing left to draw.
+  for (const MeshGroup* group : {library.globalGroup(), library.snmpGroup()})
+    for (const auto& mesh : group->meshes) {
+      EXPECT_TRUE(mesh->iconPending) << group->name << " / " << mesh->name;
+      EXPECT_EQ(mesh->icon, nullptr) << group->name << " / " << mesh->name;
+    }
+  EXPECT_TRUE(library.renderPendingIcons());
+  EXPECT_FALSE(library.renderPendingIcons());
   for (int n = 0; n < kPredefinedCount; ++n) ASSERT_TRUE(loadPredefinedMeshGroup(library, TOPO_DATA_DIR, n)) << n;
 
   // Contact sheet: one row per group.
@@ -116,6 +126,7 @@ TEST(MeshIcons, EveryShippedMeshGetsARecognisableIcon) {
     for (size_t m = 0; m < group.meshes.size(); ++m) {
       const Mesh& mesh = *group.meshes[m];
       ASSERT_NE(mesh.icon, nullptr);
+      EXPECT_FALSE(mesh.iconPending);
       EXPECT_EQ(mesh.icon->getName().getPath().subString(0, 12), "_kjashdajkrr");
       // The shape is drawn into its icon (long thin shapes such as a cable cover little of it).
       EXPECT_GT(drawnPixels(mesh.iconImage), 32) << group.name << " / " << mesh.name;
@@ -198,6 +209,48 @@ TEST(MeshIcons, RenderingRestoresLightingAndCamera) {
   engine.context.userLights[0] = nullptr;
   user->remove();
   engine.context.defaultLight->setVisible(true);
+}
+
+// An icon drawn while a diagram is shown (the start-up groups' icons come after the first frame)
+// is the icon of an empty scene: the diagram's nodes stay out of it, even one right where the icon
+// camera looks, and come back afterwards; a light the diagram had switched off stays off.
+TEST(MeshIcons, AnIconDrawnOverADiagramShowsTheMeshAlone) {
+  GlEngine& engine = sharedEngine();
+  ASSERT_NE(engine.context.device, nullptr);
+  irr::scene::ISceneManager* smgr = engine.context.sceneManager;
+  MeshGroup group(&engine.context);
+  ASSERT_TRUE(compileMeshGroup(group, std::string(TOPO_DATA_DIR) + "/meshes/servers.t2m", true));
+  ASSERT_FALSE(group.meshes.empty());
+  EXPECT_TRUE(renderPendingIcons(group));
+  const Mesh& mesh = *group.meshes[0];
+  ASSERT_FALSE(mesh.iconImage.empty());
+
+  // Half-way between the icon camera and the mesh (where renderMeshIcon puts them).
+  const irr::core::vector3df s = mesh.globalSize, lo = mesh.boxMin, hi = mesh.boxMax;
+  const float extent = std::max({(hi.X - lo.X) * s.X, (hi.Y - lo.Y) * s.Y, (hi.Z - lo.Z) * s.Z});
+  const irr::core::vector3df centre(s.X * (hi.X + lo.X) / 2, s.Y * (hi.Y + lo.Y) / 2 - 50, s.Z * (hi.Z + lo.Z) / 2);
+  irr::scene::ISceneNode* inTheWay = smgr->addCubeSceneNode(
+      0.2f * extent, nullptr, -1, centre + irr::core::vector3df(0.1f, 0.25f, -0.25f) * extent);
+  irr::scene::ISceneNode* elsewhere = smgr->addCubeSceneNode(1.0f, nullptr, -1, {3, 0, 3});
+  elsewhere->setVisible(false);
+  irr::scene::ILightSceneNode* off = smgr->addLightSceneNode(nullptr, {0, 5, 0}, {1, 0, 0, 1}, 100, 97);
+  off->setVisible(false);
+  engine.context.userLights[1] = off;
+
+  ImageData again;
+  irr::video::ITexture* icon = renderMeshIcon(engine.context, mesh.mesh.get(), mesh.boxMin, mesh.boxMax,
+                                              mesh.globalSize, group.textures[mesh.textureIndex].texture, again);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(again.pixels == mesh.iconImage.pixels);
+  EXPECT_TRUE(inTheWay->isVisible());
+  EXPECT_FALSE(elsewhere->isVisible());
+  EXPECT_FALSE(off->isVisible());
+
+  engine.context.driver->removeTexture(icon);
+  engine.context.userLights[1] = nullptr;
+  off->remove();
+  inTheWay->remove();
+  elsewhere->remove();
 }
 
 TEST(MeshIcons, MeshNodesCastShadowsOnARealDriver) {
