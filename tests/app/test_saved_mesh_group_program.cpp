@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 // its menu.
 constexpr int kFileMenuX = 40, kOptionsMenuX = 200, kMenuBarY = 10;
 int menuItemY(int item) { return 20 + 22 * item + 11; }
-constexpr int kNewDiagramItem = 0, kOpenDiagramItem = 1, kSaveAsItem = 6, kAddMeshGroupItem = 0;
+constexpr int kNewDiagramItem = 0, kOpenDiagramItem = 1, kNewMeshGroupItem = 3, kSaveAsItem = 6, kAddMeshGroupItem = 0;
+constexpr int kEditorSaveItem = 5;  // the mesh-group editor's "Save"
 // "Add MeshGroup" at (300, 140): the custom "ADD" button's centre.
 constexpr int kCustomAddX = 300 + 300, kCustomAddY = 140 + 15 + 205;
 // The chooser's window sits at (162, 100) with a 15-pixel title bar: its accept button.
@@ -89,8 +90,11 @@ class SavedMeshGroupProgram : public ::testing::Test {
   session::Picture shot(const std::string& name) {
     const std::string base = folder_ + "/" + name;
     const std::string answer = p.ask("shot " + base + ".png " + base + ".bmp", "@shot");
-    fs::copy_file(base + ".png", "/tmp/saved_group_" + name + ".png", fs::copy_options::overwrite_existing);
-    printf("picture: /tmp/saved_group_%s.png (%s)\n", name.c_str(), answer.c_str());
+    // Kept for people to look at, by test and step.
+    const std::string kept = std::string("/tmp/saved_group_") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name + ".png";
+    fs::copy_file(base + ".png", kept, fs::copy_options::overwrite_existing);
+    printf("picture: %s (%s)\n", kept.c_str(), answer.c_str());
     return session::readBmp(base + ".bmp");
   }
 
@@ -109,19 +113,20 @@ class SavedMeshGroupProgram : public ::testing::Test {
     ASSERT_TRUE(p.waitState("modal", 0)) << p.ask("chooser", "@chooser") << p.ask("message", "@message");
   }
 
+  void useInADiagram(const std::string& group, int first, int second, size_t reachableOfFirst,
+                     size_t reachableOfSecond);
+
   std::string folder_;
   ProgramDriver p;
 };
 
-TEST_F(SavedMeshGroupProgram, LoadedIntoADiagramItsDevicesHookUpAndTheGroupIsSavedInside) {
-  const std::string group = saveEditedGroup(folder_);
-  ASSERT_FALSE(group.empty());
-  ASSERT_TRUE(p.waitState("modal", 4)) << p.otherOutput();
-  clickAt(p, 300, 285);  // "CREATE" under "Network"
-  ASSERT_TRUE(p.waitState("modal", 0));
-  ASSERT_EQ(std::system("xdotool search --name '^Topolumina$' windowsize 880 560"), 0);
-  ASSERT_TRUE(p.waitState("width", 880));
-  ASSERT_TRUE(p.waitState("height", 560));
+// The diagram half of the road, from an empty network diagram: the group loaded with "Load
+// MeshGroup", `first` and `second` (mesh indices of the group) placed, at least the given
+// numbers of their hook markers in reach of a click, linked from the
+// rightmost hook of the first to the first hook of the second, the diagram saved, the group's
+// file removed, the diagram opened again and one more device placed from the group.
+void SavedMeshGroupProgram::useInADiagram(const std::string& group, int first, int second,
+                                          size_t reachableOfFirst, size_t reachableOfSecond) {
   nextFrame(p);
   const session::Picture before = shot("before");
 
@@ -140,17 +145,18 @@ TEST_F(SavedMeshGroupProgram, LoadedIntoADiagramItsDevicesHookUpAndTheGroupIsSav
   EXPECT_GT(session::changedShare(before, listed, 100, panelRowY(kLoadedGroup), 80, 5), 0.05)
       << "the group's row is drawn";
 
-  // Its two devices from the opened group: icons 0 and 1 of the first row.
+  // Its devices from the opened group: icon i sits in column i % 4 of row i / 4.
   clickAt(p, 60, panelRowY(kLoadedGroup));
   nextFrame(p);
-  const int iconY = 56 + 15 * kLoadedGroup + 25 + 16;
-  placeFromPanel(p, 30, iconY, 420, 380);
+  auto iconX = [](int mesh) { return 15 + 47 * (mesh % 4) + 16; };
+  auto iconY = [](int mesh) { return 56 + 15 * kLoadedGroup + 25 + 50 * (mesh / 4) + 16; };
+  placeFromPanel(p, iconX(first), iconY(first), 420, 380);
   ASSERT_TRUE(p.waitState("elements", 1)) << p.otherOutput();
-  placeFromPanel(p, 78, iconY, 680, 330);
+  placeFromPanel(p, iconX(second), iconY(second), 680, 330);
   ASSERT_TRUE(p.waitState("elements", 2));
   session::Records r = session::parseRecords(records(p));
-  EXPECT_EQ(r.field("E0", "mesh"), std::to_string(kLoadedGroup * 65536 + 0));
-  EXPECT_EQ(r.field("E1", "mesh"), std::to_string(kLoadedGroup * 65536 + 1));
+  EXPECT_EQ(r.field("E0", "mesh"), std::to_string(kLoadedGroup * 65536 + first));
+  EXPECT_EQ(r.field("E1", "mesh"), std::to_string(kLoadedGroup * 65536 + second));
   const session::Picture placed = shot("placed");
   for (int slot = 0; slot < 2; ++slot) {
     ScreenPoint body = where(p, "body " + std::to_string(slot));
@@ -158,25 +164,28 @@ TEST_F(SavedMeshGroupProgram, LoadedIntoADiagramItsDevicesHookUpAndTheGroupIsSav
     EXPECT_GT(session::changedShare(before, placed, body.x, body.y, 6, 6), 0.5) << "device " << slot << " is drawn";
   }
 
-  // Hook markers: the Switch's two and the Router's one, each a click can reach.
+  // Hook markers, each a click can reach.
   clickAt(p, toolbarX(kHooksGroup), kToolbarY);
   nextFrame(p);
-  const auto hooksOfSwitch = hooks(p, 0), hooksOfRouter = hooks(p, 1);
+  const auto hooksA = hooks(p, 0), hooksB = hooks(p, 1);
   const session::Picture marked = shot("hooks");
-  ASSERT_EQ(hooksOfSwitch.size(), 2u) << "both hooks of the Switch show";
-  ASSERT_EQ(hooksOfRouter.size(), 1u);
-  for (const auto& h : hooksOfSwitch)
+  // A hook on a face turned away from the camera is hidden behind its device.
+  ASSERT_GE(hooksA.size(), reachableOfFirst) << "the first device's hooks show";
+  ASSERT_GE(hooksB.size(), reachableOfSecond);
+  for (const auto& h : hooksA)
     EXPECT_GT(session::changedShare(placed, marked, h.second.x, h.second.y, 2, 2), 0.3) << "marker " << h.first;
 
-  // A connector from the Switch's right hook to the Router's top hook.
-  const auto from = hooksOfSwitch[0].second.x > hooksOfSwitch[1].second.x ? hooksOfSwitch[0] : hooksOfSwitch[1];
+  // A connector from the first device's rightmost hook to the second's first.
+  auto from = hooksA[0];
+  for (const auto& h : hooksA)
+    if (h.second.x > from.second.x) from = h;
   clickAt(p, toolbarX(kConnectorGroup), kToolbarY);
   ASSERT_TRUE(p.waitState("interaction", 1));
-  dragTo(p, from.second.x, from.second.y, hooksOfRouter[0].second.x, hooksOfRouter[0].second.y);
+  dragTo(p, from.second.x, from.second.y, hooksB[0].second.x, hooksB[0].second.y);
   ASSERT_TRUE(p.waitState("connectors", 1));
   const std::string linked = records(p);
   r = session::parseRecords(linked);
-  EXPECT_EQ(r.field("C0", "ends"), "0:" + std::to_string(from.first) + "-1:" + std::to_string(hooksOfRouter[0].first));
+  EXPECT_EQ(r.field("C0", "ends"), "0:" + std::to_string(from.first) + "-1:" + std::to_string(hooksB[0].first));
   shot("linked");
 
   // Saved, the ".t2m" taken away, a new diagram, and the saved one opened again.
@@ -200,13 +209,76 @@ TEST_F(SavedMeshGroupProgram, LoadedIntoADiagramItsDevicesHookUpAndTheGroupIsSav
   nextFrame(p);
   shot("reopened");
 
-  // The group is in the reopened diagram's panel: a third device from it.
+  // The group is in the reopened diagram's panel: one more device from it.
   clickAt(p, 60, panelRowY(kLoadedGroup));
   nextFrame(p);
-  placeFromPanel(p, 78, iconY, 560, 470);
+  placeFromPanel(p, iconX(second), iconY(second), 560, 470);
   ASSERT_TRUE(p.waitState("elements", 3));
-  EXPECT_EQ(session::parseRecords(records(p)).field("E2", "mesh"), std::to_string(kLoadedGroup * 65536 + 1));
+  EXPECT_EQ(session::parseRecords(records(p)).field("E2", "mesh"), std::to_string(kLoadedGroup * 65536 + second));
   shot("reopened_placed");
+}
+
+TEST_F(SavedMeshGroupProgram, LoadedIntoADiagramItsDevicesHookUpAndTheGroupIsSavedInside) {
+  const std::string group = saveEditedGroup(folder_);
+  ASSERT_FALSE(group.empty());
+  ASSERT_TRUE(p.waitState("modal", 4)) << p.otherOutput();
+  clickAt(p, 300, 285);  // "CREATE" under "Network"
+  ASSERT_TRUE(p.waitState("modal", 0));
+  ASSERT_EQ(std::system("xdotool search --name '^Topolumina$' windowsize 880 560"), 0);
+  ASSERT_TRUE(p.waitState("width", 880));
+  ASSERT_TRUE(p.waitState("height", 560));
+  useInADiagram(group, 0, 1, 2, 1);
+}
+
+// The whole road in one run of the program: "New Mesh Group", a named group with a texture and
+// a cube mesh of type "L3 Device" given two hooks by clicking on it, saved through "Save
+// MeshGroup"; then "New Diagram..." and the group used there.
+TEST_F(SavedMeshGroupProgram, AGroupBuiltInTheRunningEditorIsUsedInANewDiagram) {
+  ASSERT_TRUE(p.waitState("modal", 4)) << p.otherOutput();
+  clickAt(p, 300, 285);  // "CREATE" under "Network"
+  ASSERT_TRUE(p.waitState("modal", 0));
+  menu(kFileMenuX, kNewMeshGroupItem);
+  ASSERT_TRUE(p.waitState("mode", 2)) << p.ask("message", "@message");
+  nextFrame(p);
+  clickAt(p, 50 + 300, 60 + 15 + 13);  // "Mesh Group Name"
+  typeText(p, "BenchKit");
+  clickAt(p, 50 + 830, 60 + 15 + 14);  // "Add Texture"
+  ASSERT_TRUE(p.waitState("modal", 1)) << "the chooser asks for a texture";
+  choose(std::string(TOPO_DATA_DIR) + "/bitmaps/meshgroup.png");
+  if (HasFatalFailure()) return;
+  clickAt(p, 41, 33);    // the "Mesh" page
+  ASSERT_TRUE(p.waitState("interaction", 51));
+  clickAt(p, 214, 139);  // "ADD"
+  clickAt(p, 195, 376);  // "+ CUBE"
+  clickAt(p, 150, 234);  // the texture, the list's first row
+  clickAt(p, 100, 586);  // "Mesh Type": "L3 Device", the second row
+  nextFrame(p);
+  shot("editor_mesh");
+  clickAt(p, 89, 33);    // the "Hooks" page
+  ASSERT_TRUE(p.waitState("interaction", 53));
+  clickAt(p, 450, 350);  // on the cube's front
+  clickAt(p, 580, 400);  // on its side
+  nextFrame(p);
+  shot("editor_hooks");
+  const std::string group = folder_ + "/bench.t2m";
+  menu(kFileMenuX, kEditorSaveItem);  // no file name yet: "Save MeshGroup" asks for one
+  ASSERT_TRUE(p.waitState("modal", 2)) << "the chooser asks where to save";
+  choose(group);
+  if (HasFatalFailure()) return;
+  topo::MeshGroupDocument saved;
+  ASSERT_TRUE(topo::loadMeshGroupDocument(saved, group));
+  EXPECT_EQ(saved.name, "BenchKit");
+  ASSERT_EQ(saved.meshes.size(), 1u);
+  EXPECT_EQ(saved.meshes[0].type, topo::MeshL3Device);
+  EXPECT_EQ(saved.meshes[0].textureIndex, 0);
+  ASSERT_EQ(saved.meshes[0].hooks.size(), 2u);
+
+  menu(kFileMenuX, kNewDiagramItem);
+  ASSERT_TRUE(p.waitState("modal", 4));
+  clickAt(p, 300, 285);  // "CREATE" under "Network"
+  ASSERT_TRUE(p.waitState("modal", 0));
+  ASSERT_TRUE(p.waitState("mode", 1));
+  useInADiagram(group, 0, 0, 1, 1);  // the hook on the side faces away on one of them
 }
 
 }  // namespace
