@@ -8,53 +8,6 @@
 namespace topo {
 namespace {
 
-// Reads n payload bytes into the widget.
-bool take(ByteReader& in, std::vector<uint8_t>& payload, size_t n) {
-  if (!in.canHold(n, 1)) return false;
-  size_t at = payload.size();
-  payload.resize(at + n);
-  return in.bytes(payload.data() + at, n);
-}
-
-void putI32(std::vector<uint8_t>& p, int32_t v) {
-  for (int i = 0; i < 4; ++i) p.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-}
-
-// Reads an int32 that is also kept in the payload.
-bool takeI32(ByteReader& in, std::vector<uint8_t>& payload, int32_t& v) {
-  if (!in.i32(v)) return false;
-  putI32(payload, v);
-  return true;
-}
-
-// The payload of one widget, by its kind: only the sizes are checked here, the values are
-// whatever the file holds.
-bool readPayload(ByteReader& in, WidgetRecord& w) {
-  int32_t a = 0, b = 0, c = 0;
-  switch (w.kind) {
-    case RecordLabel:
-    case RecordGroupBox: return take(in, w.payload, kRecordTextSize);
-    case RecordEditBox: return take(in, w.payload, 1 + 4 + 4 + 1 + kRecordTextSize);
-    case RecordTextArea:
-      if (!take(in, w.payload, 1 + 6 * 4) || !takeI32(in, w.payload, a) || a < 0) return false;
-      return take(in, w.payload, static_cast<size_t>(a));
-    case RecordButton: return take(in, w.payload, kRecordCommandSize + kRecordTextSize);
-    case RecordIcon: return take(in, w.payload, 8);
-    case RecordColorPicker: return take(in, w.payload, 3);
-    case RecordOptionList:
-      if (!takeI32(in, w.payload, a) || !takeI32(in, w.payload, b) || a < 0) return false;
-      return in.canHold(static_cast<uint64_t>(a), kRecordOptionSize) &&
-             take(in, w.payload, static_cast<size_t>(a) * kRecordOptionSize);
-    case RecordListBox:
-      if (!takeI32(in, w.payload, a) || !takeI32(in, w.payload, b) || !takeI32(in, w.payload, c) || c < 0)
-        return false;
-      return take(in, w.payload, static_cast<size_t>(c));
-    case RecordCheckBox: return take(in, w.payload, 1 + kRecordTextSize);
-    case RecordTextureView: return true;
-    default: return false;  // an unknown kind has no known size: the record is damaged
-  }
-}
-
 bool readBlock(ByteReader& in, int32_t length, std::vector<uint8_t>& block) {
   if (length < 0 || !in.canHold(static_cast<uint64_t>(length), 1)) return false;
   block.resize(static_cast<size_t>(length));
@@ -97,6 +50,17 @@ bool decodePayload(ByteReader& in, uint16_t kind, WidgetFields& f) {
     case RecordTextureView: return true;
     default: return false;
   }
+}
+
+// The payload of one widget as stored: the bytes its kind's layout spans, whatever values they
+// hold. The layout is walked by decodePayload, so sizes are known in one place only.
+bool readPayload(ByteReader& in, WidgetRecord& w) {
+  const uint8_t* start = in.current();
+  const size_t from = in.position();
+  WidgetFields values;
+  if (!decodePayload(in, w.kind, values)) return false;  // an unknown kind has no known size
+  w.payload.assign(start, start + (in.position() - from));
+  return true;
 }
 
 // A text field: the text up to its first zero, cut to n - 1 bytes, then zeros up to n bytes.
