@@ -19,7 +19,6 @@ namespace {
 constexpr int32_t kNamePositions = 7;     // 0 above .. 6 not shown
 constexpr int32_t kConnectorShapes = 4;   // line, lightning, arrow, double arrow
 constexpr uint64_t kBindingBytes = 12;    // other sceneId, own hook, other hook
-constexpr uint16_t kLegacyTextWidget = 3;  // the text area of an old element form
 
 bool refuse(ByteReader& in) {
   in.fail();
@@ -86,19 +85,15 @@ bool readLegacyElementForm(Element& e, ByteReader& in) {
   WindowRecord form;
   if (!readWindowRecord(in, form)) return refuse(in);
   for (const WidgetRecord& w : form.widgets) {
-    if (w.kind != kLegacyTextWidget) continue;
-    // Payload: flag byte, six 32-bit values, capacity, the text buffer.
-    ByteReader p(w.payload);
-    uint8_t flag = 0;
+    if (w.kind != RecordTextArea) continue;
+    // The area's flag says whether it held the text; its six values are floats.
+    WidgetFields area;
+    if (!decodeWidget(w, area)) return refuse(in);
+    if (!area.flag) continue;
     float values[6] = {};
-    int32_t capacity = 0;
-    if (!p.u8(flag)) continue;
-    if (!flag) continue;
-    for (float& v : values) p.f32(v);
-    p.i32(capacity);
-    if (!p.ok() || capacity < 0 || static_cast<size_t>(capacity) > p.remaining()) return refuse(in);
-    const char* text = reinterpret_cast<const char*>(p.current());
-    e.text3d = std::string(text, strnlen(text, static_cast<size_t>(capacity)));
+    std::memcpy(values, area.values, sizeof values);
+    const std::string buffer(area.block.begin(), area.block.end());
+    e.text3d = std::string(buffer.c_str(), strnlen(buffer.c_str(), buffer.size()));
     e.text3dPosition.set(values[0], values[1], values[2]);
     e.text3dRotation.set(values[3], values[4], values[5]);
     break;

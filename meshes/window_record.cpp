@@ -1,5 +1,6 @@
 #include "meshes/window_record.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/bytes.h"
@@ -7,59 +8,120 @@
 namespace topo {
 namespace {
 
-void putFixed(std::vector<uint8_t>& p, const std::string& s, size_t n) {
-  size_t len = std::min(s.size(), n - 1);
-  p.insert(p.end(), s.begin(), s.begin() + static_cast<long>(len));
-  p.insert(p.end(), n - len, 0);
+bool readBlock(ByteReader& in, int32_t length, std::vector<uint8_t>& block) {
+  if (length < 0 || !in.canHold(static_cast<uint64_t>(length), 1)) return false;
+  block.resize(static_cast<size_t>(length));
+  return in.bytes(block.data(), block.size());
 }
 
-void putI32(std::vector<uint8_t>& p, int32_t v) {
-  for (int i = 0; i < 4; ++i) p.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-}
-
-// Reads n payload bytes into the widget.
-bool take(ByteReader& in, std::vector<uint8_t>& payload, size_t n) {
-  if (!in.canHold(n, 1)) return false;
-  size_t at = payload.size();
-  payload.resize(at + n);
-  return in.bytes(payload.data() + at, n);
-}
-
-// Reads an int32 that is also kept in the payload.
-bool takeI32(ByteReader& in, std::vector<uint8_t>& payload, int32_t& v) {
-  if (!in.i32(v)) return false;
-  putI32(payload, v);
+// A text field of n bytes: its text stops at the first zero and never takes the last byte, which
+// the toolkit keeps for the terminating zero.
+bool readText(ByteReader& in, std::string& text, size_t n) {
+  if (!in.fixedText(text, n)) return false;
+  if (text.size() > n - 1) text.resize(n - 1);
   return true;
 }
 
-bool readPayload(ByteReader& in, WidgetRecord& w) {
-  int32_t a = 0, b = 0, c = 0;
-  switch (w.kind) {
+bool decodePayload(ByteReader& in, uint16_t kind, WidgetFields& f) {
+  int32_t length = 0;
+  switch (kind) {
     case RecordLabel:
-    case RecordGroupBox: return take(in, w.payload, 256);
-    case RecordEditBox: return take(in, w.payload, 1 + 4 + 4 + 1 + 256);
+    case RecordGroupBox: return readText(in, f.text, kRecordTextSize);
+    case RecordEditBox:
+      return in.u8(f.validation) && in.i32(f.minimum) && in.i32(f.maximum) && in.u8(f.valid) &&
+             readText(in, f.text, kRecordTextSize);
     case RecordTextArea:
-      if (!take(in, w.payload, 1 + 6 * 4) || !takeI32(in, w.payload, a) || a < 0) return false;
-      return take(in, w.payload, static_cast<size_t>(a));
-    case RecordButton: return take(in, w.payload, 512 + 256);
-    case RecordIcon: return take(in, w.payload, 8);
-    case RecordColorPicker: return take(in, w.payload, 3);
+      if (!in.u8(f.flag)) return false;
+      for (int32_t& v : f.values)
+        if (!in.i32(v)) return false;
+      return in.i32(length) && readBlock(in, length, f.block);
+    case RecordButton: return readText(in, f.command, kRecordCommandSize) && readText(in, f.text, kRecordTextSize);
+    case RecordIcon: return in.i32(f.source) && in.i32(f.index);
+    case RecordColorPicker: return in.u8(f.red) && in.u8(f.green) && in.u8(f.blue);
     case RecordOptionList:
-      if (!takeI32(in, w.payload, a) || !takeI32(in, w.payload, b) || a < 0) return false;
-      return in.canHold(static_cast<uint64_t>(a), 32) && take(in, w.payload, static_cast<size_t>(a) * 32);
-    case RecordListBox:
-      if (!takeI32(in, w.payload, a) || !takeI32(in, w.payload, b) || !takeI32(in, w.payload, c) || c < 0)
-        return false;
-      return take(in, w.payload, static_cast<size_t>(c));
-    case RecordCheckBox: return take(in, w.payload, 1 + 256);
+      if (!in.i32(length) || !in.i32(f.selected)) return false;
+      if (length < 0 || !in.canHold(static_cast<uint64_t>(length), kRecordOptionSize)) return false;
+      f.options.resize(static_cast<size_t>(length));
+      for (std::string& option : f.options)
+        if (!readText(in, option, kRecordOptionSize)) return false;
+      return true;
+    case RecordListBox: return in.i32(f.count) && in.i32(f.selected) && in.i32(length) && readBlock(in, length, f.block);
+    case RecordCheckBox: return in.u8(f.flag) && readText(in, f.text, kRecordTextSize);
     case RecordTextureView: return true;
-    default: return false;  // an unknown kind has no known size: the record is damaged
+    default: return false;
+  }
+}
+
+// The payload of one widget as stored: the bytes its kind's layout spans, whatever values they
+// hold. The layout is walked by decodePayload, so sizes are known in one place only.
+bool readPayload(ByteReader& in, WidgetRecord& w) {
+  const uint8_t* start = in.current();
+  const size_t from = in.position();
+  WidgetFields values;
+  if (!decodePayload(in, w.kind, values)) return false;  // an unknown kind has no known size
+  w.payload.assign(start, start + (in.position() - from));
+  return true;
+}
+
+// A text field: the text up to its first zero, cut to n - 1 bytes, then zeros up to n bytes.
+void writeText(ByteWriter& out, const std::string& text, size_t n) {
+  out.fixedText(std::string(text.c_str(), strnlen(text.c_str(), text.size())), n);
+}
+
+void encodePayload(ByteWriter& out, uint16_t kind, const WidgetFields& f) {
+  switch (kind) {
+    case RecordLabel:
+    case RecordGroupBox: writeText(out, f.text, kRecordTextSize); break;
+    case RecordEditBox:
+      out.u8(f.validation);
+      out.i32(f.minimum);
+      out.i32(f.maximum);
+      out.u8(f.valid);
+      writeText(out, f.text, kRecordTextSize);
+      break;
+    case RecordTextArea:
+      out.u8(f.flag);
+      for (int32_t v : f.values) out.i32(v);
+      out.i32(static_cast<int32_t>(f.block.size()));
+      out.bytes(f.block.data(), f.block.size());
+      break;
+    case RecordButton:
+      writeText(out, f.command, kRecordCommandSize);
+      writeText(out, f.text, kRecordTextSize);
+      break;
+    case RecordIcon:
+      out.i32(f.source);
+      out.i32(f.index);
+      break;
+    case RecordColorPicker:
+      out.u8(f.red);
+      out.u8(f.green);
+      out.u8(f.blue);
+      break;
+    case RecordOptionList:
+      out.i32(static_cast<int32_t>(f.options.size()));
+      out.i32(f.selected);
+      for (const std::string& option : f.options) writeText(out, option, kRecordOptionSize);
+      break;
+    case RecordListBox:
+      out.i32(f.count);
+      out.i32(f.selected);
+      out.i32(static_cast<int32_t>(f.block.size()));
+      out.bytes(f.block.data(), f.block.size());
+      break;
+    case RecordCheckBox:
+      out.u8(f.flag);
+      writeText(out, f.text, kRecordTextSize);
+      break;
+    default: break;  // texture views store nothing; other kinds cannot be read back
   }
 }
 
 }  // namespace
 
-std::string WindowRecord::titleText() const { return std::string(title.data(), strnlen(title.data(), title.size())); }
+std::string WindowRecord::titleText() const {
+  return std::string(title.data(), strnlen(title.data(), title.size() - 1));
+}
 
 void WindowRecord::setTitle(const std::string& text) {
   title.fill(0);
@@ -72,7 +134,7 @@ bool readWindowRecord(ByteReader& in, WindowRecord& window) {
   if (!in.bytes(read.title.data(), read.title.size()) || !in.i32(read.id) || !in.i32(read.left) ||
       !in.i32(read.top) || !in.i32(read.right) || !in.i32(read.bottom) || !in.i32(count))
     return false;
-  if (count < 0 || !in.canHold(static_cast<uint64_t>(count), 20)) return false;
+  if (count < 0 || !in.canHold(static_cast<uint64_t>(count), kRecordWidgetHeaderSize)) return false;
   read.widgets.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     WidgetRecord w;
@@ -104,42 +166,52 @@ void writeWindowRecord(ByteWriter& out, const WindowRecord& window) {
   }
 }
 
-namespace {
-WidgetRecord widget(uint16_t id, uint16_t kind, int l, int t, int r, int b) {
+bool decodeWidget(const WidgetRecord& widget, WidgetFields& fields) {
+  WidgetFields read;
+  ByteReader in(widget.payload);
+  if (!decodePayload(in, widget.kind, read) || in.remaining() != 0) return false;
+  fields = std::move(read);
+  return true;
+}
+
+WidgetRecord encodeWidget(uint16_t id, uint16_t kind, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom, const WidgetFields& fields) {
   WidgetRecord w;
   w.id = id;
   w.kind = kind;
-  w.left = l;
-  w.top = t;
-  w.right = r;
-  w.bottom = b;
+  w.left = left;
+  w.top = top;
+  w.right = right;
+  w.bottom = bottom;
+  ByteWriter out;
+  encodePayload(out, kind, fields);
+  w.payload = std::move(out.data());
   return w;
 }
-}  // namespace
 
 void addRecordLabel(WindowRecord& win, uint16_t id, int l, int t, int r, int b, const std::string& text) {
-  WidgetRecord w = widget(id, RecordLabel, l, t, r, b);
-  putFixed(w.payload, text, 256);
-  win.widgets.push_back(std::move(w));
+  WidgetFields f;
+  f.text = text;
+  win.widgets.push_back(encodeWidget(id, RecordLabel, l, t, r, b, f));
 }
 
 void addRecordEditBox(WindowRecord& win, uint16_t id, int l, int t, int r, int b, const std::string& text,
                       uint8_t validation, int32_t minimum, int32_t maximum) {
-  WidgetRecord w = widget(id, RecordEditBox, l, t, r, b);
-  w.payload.push_back(validation);
-  putI32(w.payload, minimum);
-  putI32(w.payload, maximum);
-  w.payload.push_back(1);  // valid: the program only stores texts it typed itself
-  putFixed(w.payload, text, 256);
-  win.widgets.push_back(std::move(w));
+  WidgetFields f;
+  f.validation = validation;
+  f.minimum = minimum;
+  f.maximum = maximum;
+  f.valid = 1;  // the program only stores texts it typed itself
+  f.text = text;
+  win.widgets.push_back(encodeWidget(id, RecordEditBox, l, t, r, b, f));
 }
 
 void addRecordButton(WindowRecord& win, uint16_t id, int l, int t, int r, int b, const std::string& command,
                      const std::string& caption) {
-  WidgetRecord w = widget(id, RecordButton, l, t, r, b);
-  putFixed(w.payload, command, 512);
-  putFixed(w.payload, caption, 256);
-  win.widgets.push_back(std::move(w));
+  WidgetFields f;
+  f.command = command;
+  f.text = caption;
+  win.widgets.push_back(encodeWidget(id, RecordButton, l, t, r, b, f));
 }
 
 void makeLegacyForms(int meshType, WindowRecord& first, WindowRecord& second, bool& hasSecond) {

@@ -321,7 +321,10 @@ NodeCell* NodeCells::cellAt(irr::scene::ISceneManager* smgr, const vector3df& po
     const float s = std::floor(v / edge_);
     return static_cast<int64_t>(std::isfinite(s) ? std::max(-1e6f, std::min(1e6f, s)) : 0.0f);
   };
-  const int64_t key = (square(point.X) << 32) ^ (square(point.Z) & 0xFFFFFFFF);
+  // Shifted as unsigned: a square left of or behind the origin is negative, and shifting a
+  // negative value is undefined (the sanitizer build stops there). Same keys as two's complement.
+  const int64_t key = static_cast<int64_t>((static_cast<uint64_t>(square(point.X)) << 32) ^
+                                           (static_cast<uint64_t>(square(point.Z)) & 0xFFFFFFFFu));
   auto it = cells_.find(key);
   if (it != cells_.end()) {
     if (it->second->getParent()) return it->second;

@@ -1,219 +1,209 @@
 #include "ui/window_io.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace topo {
 namespace {
 
-constexpr size_t kWidgetHeaderSize = 2 + 2 + 16;
+static_assert(kWindowTitleSize == kRecordTitleSize && kWidgetTextSize == kRecordTextSize &&
+                  kButtonCommandSize == kRecordCommandSize && kOptionTextSize == kRecordOptionSize,
+              "the toolkit's text fields are the stored ones");
 
-bool readText(ByteReader& in, char* field, size_t size) {
-  if (!in.bytes(field, size)) return false;
-  field[size - 1] = 0;
-  return true;
+void copyText(char* field, size_t size, const std::string& text) {
+  const size_t n = std::min(text.size(), size - 1);
+  std::memcpy(field, text.data(), n);
+  std::memset(field + n, 0, size - n);
 }
 
-bool readPayload(ByteReader& in, Widget& wd) {
-  switch (wd.kind) {
+std::unique_ptr<WidgetData> makeWidgetData(uint16_t kind, const WidgetFields& f) {
+  switch (static_cast<WidgetKind>(kind)) {
     case WidgetKind::Label: {
       auto d = std::make_unique<LabelData>();
-      if (!readText(in, d->text, sizeof d->text)) return false;
-      wd.data = std::move(d);
-      return true;
+      copyText(d->text, sizeof d->text, f.text);
+      return d;
     }
     case WidgetKind::GroupBox: {
       auto d = std::make_unique<GroupBoxData>();
-      if (!readText(in, d->title, sizeof d->title)) return false;
-      wd.data = std::move(d);
-      return true;
+      copyText(d->title, sizeof d->title, f.text);
+      return d;
     }
     case WidgetKind::EditBox: {
       auto d = std::make_unique<EditBoxData>();
-      if (!in.u8(d->validation) || !in.i32(d->minimum) || !in.i32(d->maximum) || !in.u8(d->valid) ||
-          !readText(in, d->text, sizeof d->text))
-        return false;
+      d->validation = f.validation;
+      d->minimum = f.minimum;
+      d->maximum = f.maximum;
+      d->valid = f.valid;
+      copyText(d->text, sizeof d->text, f.text);
       d->cursor = 0;
-      wd.data = std::move(d);
-      return true;
+      return d;
     }
     case WidgetKind::TextArea: {
+      // The buffer must hold at least its terminating zero.
+      if (f.block.empty()) return nullptr;
       auto d = std::make_unique<TextAreaData>();
-      if (!in.u8(d->flag)) return false;
-      for (int32_t& v : d->values)
-        if (!in.i32(v)) return false;
-      if (!in.i32(d->capacity)) return false;
-      // The buffer must hold at least its terminating zero, and must really be there.
-      if (d->capacity <= 0 || !in.canHold(static_cast<uint64_t>(d->capacity), 1)) return false;
-      d->buffer.resize(static_cast<size_t>(d->capacity));
-      if (!in.bytes(d->buffer.data(), d->buffer.size())) return false;
+      d->flag = f.flag;
+      std::memcpy(d->values, f.values, sizeof d->values);
+      d->buffer.assign(f.block.begin(), f.block.end());
       d->buffer.back() = 0;
-      wd.data = std::move(d);
-      return true;
+      d->capacity = static_cast<int32_t>(d->buffer.size());
+      return d;
     }
     case WidgetKind::Button: {
       auto d = std::make_unique<ButtonData>();
-      if (!readText(in, d->command, sizeof d->command) || !readText(in, d->caption, sizeof d->caption))
-        return false;
-      wd.data = std::move(d);
-      return true;
+      copyText(d->command, sizeof d->command, f.command);
+      copyText(d->caption, sizeof d->caption, f.text);
+      return d;
     }
     case WidgetKind::Icon: {
       auto d = std::make_unique<IconData>();
-      if (!in.i32(d->source) || !in.i32(d->index)) return false;
-      wd.data = std::move(d);
-      return true;
+      d->source = f.source;
+      d->index = f.index;
+      return d;
     }
     case WidgetKind::ColorPicker: {
       auto d = std::make_unique<ColorPickerData>();
-      if (!in.u8(d->red) || !in.u8(d->green) || !in.u8(d->blue)) return false;
-      wd.data = std::move(d);
-      return true;
+      d->red = f.red;
+      d->green = f.green;
+      d->blue = f.blue;
+      return d;
     }
     case WidgetKind::OptionList: {
       auto d = std::make_unique<OptionListData>();
-      if (!in.i32(d->count) || !in.i32(d->selected)) return false;
-      if (d->count < 0 || !in.canHold(static_cast<uint64_t>(d->count), kOptionTextSize)) return false;
-      d->options.resize(static_cast<size_t>(d->count));
-      for (auto& cell : d->options) {
-        if (!in.bytes(cell.data(), kOptionTextSize)) return false;
-        cell[kOptionTextSize - 1] = 0;
-      }
-      wd.data = std::move(d);
-      return true;
+      d->count = static_cast<int32_t>(f.options.size());
+      d->selected = f.selected;
+      d->options.resize(f.options.size());
+      for (size_t i = 0; i < f.options.size(); ++i) copyText(d->options[i].data(), kOptionTextSize, f.options[i]);
+      return d;
     }
     case WidgetKind::ListBox: {
       auto d = std::make_unique<ListBoxData>();
-      int32_t length = 0;
-      if (!in.i32(d->rowCount) || !in.i32(d->selected) || !in.i32(length)) return false;
-      if (length < 0 || !in.canHold(static_cast<uint64_t>(length), 1)) return false;
-      d->rows.resize(static_cast<size_t>(length));
-      if (!in.bytes(d->rows.data(), d->rows.size())) return false;
+      d->rowCount = f.count;
+      d->selected = f.selected;
+      d->rows = f.block;
       // The row data must hold the stored number of rows, each ending in its zero byte.
-      if (!indexListRows(*d)) return false;
-      if (d->selected < -1 || d->selected >= d->rowCount) return false;
+      if (!indexListRows(*d)) return nullptr;
+      if (d->selected < -1 || d->selected >= d->rowCount) return nullptr;
       d->firstVisible = 0;
       d->lastHit = -1;
-      wd.data = std::move(d);
-      return true;
+      return d;
     }
     case WidgetKind::CheckBox: {
       auto d = std::make_unique<CheckBoxData>();
-      if (!in.u8(d->state) || !readText(in, d->caption, sizeof d->caption)) return false;
-      wd.data = std::move(d);
-      return true;
+      d->state = f.flag;
+      copyText(d->caption, sizeof d->caption, f.text);
+      return d;
     }
-    case WidgetKind::TextureView:
-      wd.data = std::make_unique<TextureViewData>();  // shows no texture after a read
-      return true;
-    default:
-      return false;  // an unknown kind: the record is damaged
+    case WidgetKind::TextureView: return std::make_unique<TextureViewData>();  // shows no texture
+    default: return nullptr;
   }
 }
 
-bool readWidgets(ByteReader& in, Window& w, int32_t count) {
-  if (count < 0 || !in.canHold(static_cast<uint64_t>(count), kWidgetHeaderSize)) return false;
-  w.widgets.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    auto wd = std::make_unique<Widget>();
-    uint16_t kind = 0;
-    if (!in.u16(wd->id) || !in.u16(kind) || !in.i32(wd->left) || !in.i32(wd->top) ||
-        !in.i32(wd->right) || !in.i32(wd->bottom))
-      return false;
-    wd->kind = static_cast<WidgetKind>(kind);
-    if (!readPayload(in, *wd)) return false;
-    w.widgets.push_back(std::move(wd));
-  }
-  return true;
-}
-
-void writeText(ByteWriter& out, const char* field, size_t size) {
-  size_t n = strnlen(field, size - 1);
-  out.bytes(field, n);
-  out.zeros(size - n);
-}
-
-void writePayload(ByteWriter& out, const Widget& wd) {
+WidgetFields fieldsOf(const Widget& wd) {
+  WidgetFields f;
   switch (wd.kind) {
-    case WidgetKind::Label: writeText(out, wd.as<LabelData>()->text, kWidgetTextSize); break;
-    case WidgetKind::GroupBox: writeText(out, wd.as<GroupBoxData>()->title, kWidgetTextSize); break;
+    case WidgetKind::Label:
+      f.text.assign(wd.as<LabelData>()->text, strnlen(wd.as<LabelData>()->text, kWidgetTextSize));
+      break;
+    case WidgetKind::GroupBox:
+      f.text.assign(wd.as<GroupBoxData>()->title, strnlen(wd.as<GroupBoxData>()->title, kWidgetTextSize));
+      break;
     case WidgetKind::EditBox: {
       const auto* d = wd.as<EditBoxData>();
-      out.u8(d->validation);
-      out.i32(d->minimum);
-      out.i32(d->maximum);
-      out.u8(d->valid);
+      f.validation = d->validation;
+      f.minimum = d->minimum;
+      f.maximum = d->maximum;
+      f.valid = d->valid;
       // A masked box holds a passphrase: it never reaches a file.
-      writeText(out, d->masked ? "" : d->text, kWidgetTextSize);
+      if (!d->masked) f.text.assign(d->text, strnlen(d->text, sizeof d->text));
       break;
     }
     case WidgetKind::TextArea: {
       const auto* d = wd.as<TextAreaData>();
-      out.u8(d->flag);
-      for (int32_t v : d->values) out.i32(v);
-      out.i32(static_cast<int32_t>(d->buffer.size()));
-      out.bytes(d->buffer.data(), d->buffer.size());
+      f.flag = d->flag;
+      std::memcpy(f.values, d->values, sizeof f.values);
+      f.block.assign(d->buffer.begin(), d->buffer.end());
       break;
     }
     case WidgetKind::Button: {
       const auto* d = wd.as<ButtonData>();
-      writeText(out, d->command, kButtonCommandSize);
-      writeText(out, d->caption, kWidgetTextSize);
+      f.command.assign(d->command, strnlen(d->command, sizeof d->command));
+      f.text.assign(d->caption, strnlen(d->caption, sizeof d->caption));
       break;
     }
-    case WidgetKind::Icon: {
-      const auto* d = wd.as<IconData>();
-      out.i32(d->source);
-      out.i32(d->index);
+    case WidgetKind::Icon:
+      f.source = wd.as<IconData>()->source;
+      f.index = wd.as<IconData>()->index;
       break;
-    }
     case WidgetKind::ColorPicker: {
       const auto* d = wd.as<ColorPickerData>();
-      out.u8(d->red);
-      out.u8(d->green);
-      out.u8(d->blue);
+      f.red = d->red;
+      f.green = d->green;
+      f.blue = d->blue;
       break;
     }
     case WidgetKind::OptionList: {
       const auto* d = wd.as<OptionListData>();
-      out.i32(static_cast<int32_t>(d->options.size()));
-      out.i32(d->selected);
-      for (const auto& cell : d->options) writeText(out, cell.data(), kOptionTextSize);
+      f.selected = d->selected;
+      for (const auto& cell : d->options) f.options.emplace_back(cell.data(), strnlen(cell.data(), cell.size()));
       break;
     }
     case WidgetKind::ListBox: {
       const auto* d = wd.as<ListBoxData>();
-      out.i32(d->rowCount);
-      out.i32(d->selected);
-      out.i32(static_cast<int32_t>(d->rows.size()));
-      out.bytes(d->rows.data(), d->rows.size());
+      f.count = d->rowCount;
+      f.selected = d->selected;
+      f.block = d->rows;
       break;
     }
     case WidgetKind::CheckBox: {
       const auto* d = wd.as<CheckBoxData>();
-      out.u8(d->state);
-      writeText(out, d->caption, kWidgetTextSize);
+      f.flag = d->state;
+      f.text.assign(d->caption, strnlen(d->caption, sizeof d->caption));
       break;
     }
     default: break;  // texture views store nothing
   }
+  return f;
+}
+
+bool buildFromRecord(const WindowRecord& record, Window& read) {
+  copyText(read.title, kWindowTitleSize, record.titleText());
+  read.id = record.id;
+  read.left = record.left;
+  read.top = record.top;
+  read.right = record.right;
+  read.bottom = record.bottom;
+  read.widgets.reserve(record.widgets.size());
+  for (const WidgetRecord& r : record.widgets) {
+    WidgetFields fields;
+    if (!decodeWidget(r, fields)) return false;
+    auto wd = std::make_unique<Widget>();
+    wd->id = r.id;
+    wd->kind = static_cast<WidgetKind>(r.kind);
+    wd->left = r.left;
+    wd->top = r.top;
+    wd->right = r.right;
+    wd->bottom = r.bottom;
+    wd->data = makeWidgetData(r.kind, fields);
+    if (!wd->data) return false;
+    read.widgets.push_back(std::move(wd));
+  }
+  return true;
 }
 
 }  // namespace
 
-bool readWindow(ByteReader& in, Window& w, Element* linkedObject) {
+bool windowFromRecord(const WindowRecord& record, Window& w, Element* linkedObject) {
   Window read;
   bool ok = false;
   try {
-    int32_t count = 0;
-    ok = readText(in, read.title, kWindowTitleSize) && in.i32(read.id) && in.i32(read.left) &&
-         in.i32(read.top) && in.i32(read.right) && in.i32(read.bottom) && in.i32(count) &&
-         readWidgets(in, read, count);
+    ok = buildFromRecord(record, read);
   } catch (const std::bad_alloc&) {
     ok = false;
   }
   clearWindow(w);
-  if (!ok) return false;  // the widgets read so far go with `read`
+  if (!ok) return false;  // the widgets built so far go with `read`
   std::memcpy(w.title, read.title, kWindowTitleSize);
   w.id = read.id;
   w.left = read.left;
@@ -228,23 +218,40 @@ bool readWindow(ByteReader& in, Window& w, Element* linkedObject) {
   return true;
 }
 
-void writeWindow(ByteWriter& out, const Window& w) {
-  writeText(out, w.title, kWindowTitleSize);
-  out.i32(w.id);
-  out.i32(w.left);
-  out.i32(w.top);
-  out.i32(w.right);
-  out.i32(w.bottom);
-  out.i32(static_cast<int32_t>(w.widgets.size()));
+void recordFromWindow(const Window& w, WindowRecord& record) {
+  record = WindowRecord();
+  record.setTitle(std::string(w.title, strnlen(w.title, kWindowTitleSize)));
+  record.id = w.id;
+  record.left = w.left;
+  record.top = w.top;
+  record.right = w.right;
+  record.bottom = w.bottom;
+  record.widgets.reserve(w.widgets.size());
   for (const auto& wd : w.widgets) {
-    out.u16(wd->id);
-    out.u16(static_cast<uint16_t>(wd->kind));
-    out.i32(wd->left);
-    out.i32(wd->top);
-    out.i32(wd->right);
-    out.i32(wd->bottom);
-    writePayload(out, *wd);
+    const auto kind = static_cast<uint16_t>(wd->kind);
+    record.widgets.push_back(encodeWidget(wd->id, kind, wd->left, wd->top, wd->right, wd->bottom, fieldsOf(*wd)));
   }
+}
+
+bool readWindow(ByteReader& in, Window& w, Element* linkedObject) {
+  WindowRecord record;
+  bool read = false;
+  try {
+    read = readWindowRecord(in, record);
+  } catch (const std::bad_alloc&) {
+    read = false;
+  }
+  if (!read) {
+    clearWindow(w);
+    return false;
+  }
+  return windowFromRecord(record, w, linkedObject);
+}
+
+void writeWindow(ByteWriter& out, const Window& w) {
+  WindowRecord record;
+  recordFromWindow(w, record);
+  writeWindowRecord(out, record);
 }
 
 }  // namespace topo

@@ -1,14 +1,21 @@
 #pragma once
+#include "meshes/window_record.h"
 #include "platform/bytes.h"
 #include "ui/window.h"
 
-// The window record stored inside diagram and mesh-group files: title (128 bytes), id, the
-// rectangle, the widget count, then per widget its id, kind, rectangle and payload, all
-// little-endian. Cursor positions, pressed flags and scroll positions are not stored.
+// Toolkit windows as window records (meshes/window_record.h holds the one reader and writer of
+// the format). Cursor positions, pressed flags, scroll positions and the texture of a texture
+// view are not stored; a masked edit box (a passphrase) is stored empty.
 namespace topo {
 
-// Reads one window record into w. On success w is built (focus -1, no owner, linkedObject as
-// given). A short or damaged record fails as a whole: w is left empty and not built.
+// Builds w from a record (focus -1, no owner, linkedObject as given). A record the toolkit
+// cannot show (a text area without room for its terminating zero, list rows that do not hold
+// the stored row count or selection) fails as a whole: w is left empty and not built.
+bool windowFromRecord(const WindowRecord& record, Window& w, Element* linkedObject);
+void recordFromWindow(const Window& w, WindowRecord& record);
+
+// Reads one window record into w, as windowFromRecord builds it; a short or damaged record fails
+// as a whole and leaves w empty and not built.
 bool readWindow(ByteReader& in, Window& w, Element* linkedObject);
 void writeWindow(ByteWriter& out, const Window& w);
 

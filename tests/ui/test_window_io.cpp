@@ -31,10 +31,12 @@ std::vector<uint8_t> bytesOf(const Window& w) {
   return out.data();
 }
 
-TEST(WindowRecord, LayoutOfHeaderAndWidgets) {
+// A toolkit window written is the record of its widgets: the builders' values land in the
+// stored fields (the reader and writer of the bytes are tested in tests/meshes).
+TEST(ToolkitWindowRecord, WidgetsAreWrittenInTheirStoredLayout) {
   Window w;
   buildWindow(w, "Quit", 115, {300, 140, 700, 255}, 0);
-  addButton(w, 10, {210, 50, 270, 65}, "OK", "OK");
+  addButton(w, 10, {210, 50, 270, 65}, "OK", "Quit now");
   addColorPicker(w, 11, {1, 2, 3, 4}, 7, 8, 9);
   auto b = bytesOf(w);
   ASSERT_EQ(b.size(), 128u + 4 + 16 + 4 + (20 + 512 + 256) + (20 + 3));
@@ -52,15 +54,17 @@ TEST(WindowRecord, LayoutOfHeaderAndWidgets) {
   EXPECT_EQ(wid, 10);
   EXPECT_EQ(kind, 4);
   r.skip(16);
-  std::string command;
+  std::string command, caption;
   r.fixedText(command, 512);
+  r.fixedText(caption, 256);
   EXPECT_EQ(command, "OK");
+  EXPECT_EQ(caption, "Quit now");
   // The colour picker's payload is its three bytes, last in the record.
   EXPECT_EQ(b[b.size() - 3], 7);
   EXPECT_EQ(b[b.size() - 1], 9);
 }
 
-TEST(WindowRecord, RoundTripIsByteIdentical) {
+TEST(ToolkitWindowRecord, RoundTripIsByteIdentical) {
   Window w;
   buildSample(w);
   auto first = bytesOf(w);
@@ -80,7 +84,7 @@ TEST(WindowRecord, RoundTripIsByteIdentical) {
   EXPECT_EQ(widgetDataAs<IconData>(back, 8)->index, (3 << 16) | 7);
 }
 
-TEST(WindowRecord, StateThatIsNotStoredReadsBackAsDefaults) {
+TEST(ToolkitWindowRecord, StateThatIsNotStoredReadsBackAsDefaults) {
   Window w;
   buildSample(w);
   widgetDataAs<EditBoxData>(w, 6)->cursor = 5;
@@ -99,7 +103,7 @@ TEST(WindowRecord, StateThatIsNotStoredReadsBackAsDefaults) {
   EXPECT_EQ(widgetDataAs<TextureViewData>(back, 15)->texture, nullptr);
 }
 
-TEST(WindowRecord, EveryCutShortRecordFailsAndLeavesNoWidgets) {
+TEST(ToolkitWindowRecord, EveryCutShortRecordFailsAndLeavesNoWidgets) {
   Window w;
   buildSample(w);
   auto bytes = bytesOf(w);
@@ -131,7 +135,7 @@ std::vector<uint8_t> oneWidget(void (*add)(Window&)) {
   return bytesOf(w);
 }
 
-TEST(WindowRecord, DamagedFieldsFailTheRead) {
+TEST(ToolkitWindowRecord, DamagedFieldsFailTheRead) {
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -197,7 +201,7 @@ TEST(WindowRecord, DamagedFieldsFailTheRead) {
   }
 }
 
-TEST(WindowRecord, TextsWithoutTheirZeroAreCutNotOverrun) {
+TEST(ToolkitWindowRecord, TextsWithoutTheirZeroAreCutNotOverrun) {
   auto b = oneWidget([](Window& w) { addLabel(w, 5, {}, "x"); });
   std::memset(b.data(), 'T', 128);
   std::memset(b.data() + kPayloadAt, 'L', 256);
