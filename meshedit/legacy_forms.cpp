@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "meshedit/mesh_editor.h"
-#include "platform/bytes.h"
 #include "ui/window_io.h"
 #include "ui/window_manager.h"
 
@@ -23,12 +22,8 @@ void unbuild(Window& w) {
 
 bool legacyFormWindow(Window& w, const WindowRecord& record, int32_t id, int left, int top) {
   clearWindow(w);  // closed when shown: the page opens it again
-  // The stored record and the toolkit's window share one byte layout: the form is read as the
-  // file reader would read it.
-  ByteWriter out;
-  writeWindowRecord(out, record);
-  ByteReader in(out.data());
-  if (!readWindow(in, w, nullptr)) return false;
+  // Built as the diagram reader builds a stored window from its record.
+  if (!windowFromRecord(record, w, nullptr)) return false;
   const int width = std::max(record.right - record.left, 100);
   const int height = std::max(record.bottom - record.top, 40);
   w.id = id;
