@@ -94,10 +94,11 @@ void rubberBand(GraphicsContext& ctx, const Diagram& d, bool byRays) {
     bandWallMs = std::min(bandWallMs, msSince(t));
   }
   std::printf("rubber band over the whole view (%u x %u, %d points): %.1f ms CPU, %.1f ms wall (least of %d), "
-              "%zu objects found; %d pickable nodes, %d in the band, %d own-triangle tests, %d points settled, "
+              "%zu objects found; %d pickable nodes looked at (%d cells passed over), %d in the band, %d own-triangle tests, "
+              "%d points settled, "
               "%d tests by the engine's means\n",
               screen.Width, screen.Height, points, bandMs, bandWallMs, runs, banded.codes.size(),
-              banded.nodes, banded.nodesInBand, banded.ownTests, banded.samplesSettled, banded.exactTests);
+              banded.nodes, banded.cellsPassed, banded.nodesInBand, banded.ownTests, banded.samplesSettled, banded.exactTests);
   BandPick selected;
   double selectedMs = 1e9;
   for (int i = 0; i < runs; ++i) {
