@@ -258,13 +258,15 @@ int main(int argc, char** argv) {
       p.send("shot " + bandShot);
       std::printf("picture after the band: %s (%s)\n", bandShot.c_str(), p.waitFor("@shot", 120000).c_str());
     }
-    // The whole view: the camera raised by the wheel to 450 above the floor, then tilted with the
-    // right button until it looks almost straight down (no farther than the program allows).
-    for (int k = 0; k < 89; ++k) p.send("wheel " + std::to_string(x) + " " + std::to_string(y) + " 25");
-    frame(p);
+    // The whole view: the camera tilted with the right button until it looks almost straight down
+    // (no farther than the program allows), then raised by the wheel to 450 above the floor.
+    // The right button on the floor also clears the band's selection, so the wheel then moves the
+    // camera, not the selected objects.
     p.send("mouse rdown " + std::to_string(x) + " " + std::to_string(y));
     for (int k = 0; k < 31; ++k) p.send("mouse move " + std::to_string(x) + " " + std::to_string(y + 7));
     p.send("mouse rup " + std::to_string(x) + " " + std::to_string(y));
+    frame(p);
+    for (int k = 0; k < 89; ++k) p.send("wheel " + std::to_string(x) + " " + std::to_string(y) + " 25");
     frame(p);
     frame(p);
     wholeCamera = cameraOf(p);
