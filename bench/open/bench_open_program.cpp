@@ -82,7 +82,8 @@ std::map<std::string, double> wallFigures(const std::vector<std::string>& lines)
   std::map<std::string, double> figures;
   for (const std::string& line : lines) {
     // Rows that give their figure right after their name.
-    for (const char* name : {"one pick:", "resident memory after the frames:"})
+    for (const char* name :
+         {"one pick:", "resident memory after the frames:", "resident memory after orbiting camera 2:"})
       if (line.rfind(name, 0) == 0) figures[name] = std::atof(line.c_str() + std::strlen(name));
     if (line.size() < 41) continue;
     std::string name = line.substr(0, 40);
@@ -94,6 +95,13 @@ std::map<std::string, double> wallFigures(const std::vector<std::string>& lines)
 
 // Waits until every command sent so far has run (drive::nextFrame with room for slow frames).
 void frame(ProgramDriver& p) { p.ask("echo frame", "@echo frame", 300000); }
+
+// The interaction state, with room for slow frames.
+long interaction(ProgramDriver& p) {
+  const std::string answer = p.ask("state", "@state", 300000);
+  const size_t at = answer.find(" interaction=");
+  return at == std::string::npos ? -1 : std::atol(answer.c_str() + at + 13);
+}
 
 // Starts the program (with `args`) and waits for its first drawn frame; the time from start.
 double startToFirstFrame(ProgramDriver& p, double t0, double limitMs) {
@@ -172,7 +180,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<double> nearMs, wholeMs, rssSamples;
-  double nearCpu = -1, wholeCpu = -1;
+  double nearCpu = -1, wholeCpu = -1, rssWholeStart = -1;
   const int wholeFrames = std::max(2, frames / 6);
   double opened = -1, rssOpened = -1, rssNear = -1, rssWhole = -1, bandMs = -1;
   long turningNear = 0, turningWhole = 0, bandState = -1;
@@ -217,7 +225,7 @@ int main(int argc, char** argv) {
     const auto orbit = [&](std::vector<double>& times, double& cpuPerFrame, int count) {
       p.send("mouse rdown " + std::to_string(x) + " " + std::to_string(y));
       frame(p);
-      const long turning = p.state("interaction");
+      const long turning = interaction(p);
       const double cpu0 = cpuMs(p.pid());
       for (int f = 1; f <= count; ++f) {
         const double t = nowMs();
@@ -245,7 +253,7 @@ int main(int argc, char** argv) {
     frame(p);
     p.send("mouse move " + std::to_string(x1) + " " + std::to_string(y1));
     frame(p);
-    bandState = p.state("interaction");
+    bandState = interaction(p);
     const double tb = nowMs();
     p.send("mouse lup " + std::to_string(x1) + " " + std::to_string(y1));
     frame(p);
@@ -275,6 +283,7 @@ int main(int argc, char** argv) {
       p.send("shot " + wholeShot);
       std::printf("picture of the whole view: %s (%s)\n", wholeShot.c_str(), p.waitFor("@shot", 120000).c_str());
     }
+    rssWholeStart = rssMiB(p.pid());
     turningWhole = orbit(wholeMs, wholeCpu, wholeFrames);
     rssWhole = rssMiB(p.pid());
 
@@ -328,10 +337,16 @@ int main(int argc, char** argv) {
   std::printf("resident memory (MiB): %.0f opened, %.0f after orbiting near, %.0f after orbiting the whole view; "
               "every 5 frames:", rssOpened, rssNear, rssWhole);
   for (double r : rssSamples) std::printf(" %.0f", r);
-  std::printf("\n%-40s %9.0f %9.0f %6s %9.0f %6s   goal: under 600 MiB (%s)\n", "resident memory, most (MiB)",
-              rssMax, figure("resident memory after the frames:"), "", sameFigure("resident memory after the frames:"),
-              "", rssMax < 600 ? "met" : "MISSED");
-  std::printf("%-40s %+9.0f (near), %+.0f (whole view)   goal: no growth (%s)\n", "growth while orbiting (MiB)",
-              rssNear - rssOpened, rssWhole - rssNear, rssNear - rssOpened < 10 && rssWhole - rssNear < 10 ? "met" : "MISSED");
+  const double benchNearRss = figure("resident memory after the frames:");
+  const double benchWholeRss = figure("resident memory after orbiting camera 2:");
+  std::printf("\n%-40s %9.0f %9.0f %6s %9.0f %6s   goal: under 600 MiB (%s)\n", "resident memory, near (MiB)", rssNear,
+              benchNearRss, "", sameFigure("resident memory after the frames:"), "", rssNear < 600 ? "met" : "MISSED");
+  std::printf("%-40s %9.0f %9.0f %6s %9.0f %6s   goal: under 600 MiB (%s)\n", "resident memory, whole view (MiB)",
+              rssMax, benchWholeRss, "", sameFigure("resident memory after orbiting camera 2:"), "",
+              rssMax < 600 ? "met" : "MISSED");
+  const double nearGrowth = rssNear - rssOpened, wholeGrowth = rssWhole - rssWholeStart;
+  std::printf("%-40s %+9.0f (near), %+.0f (whole view, after its first frames)   goal: no growth (%s)\n",
+              "growth while orbiting (MiB)", nearGrowth, wholeGrowth,
+              nearGrowth < 10 && wholeGrowth < 10 ? "met" : "MISSED");
   return 0;
 }
