@@ -51,7 +51,7 @@ for run in "${runs[@]}"; do
   # The figures printed beside a reference or a goal.
   while IFS= read -r line; do
     summary+=("   $line")
-  done < <(grep -a -E -i 'goal|target|ratio|reference|fping|program +bench|met\)|MISSED' "$log" | grep -v '^  |' | cut -c1-200)
+  done < <(grep -a -E -i 'goal|target|ratio|reference|fping|pingSweep|latency|start-up|^program: |shadows never built|program +bench|met\)|MISSED' "$log" | grep -v '^  |' | cut -c1-200)
 done
 
 echo

@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> nearMs, wholeMs, rssSamples;
   double nearCpu = -1, wholeCpu = -1, rssWholeStart = -1;
-  const int wholeFrames = std::max(2, frames / 6);
+  const int wholeFrames = std::max(2, frames / 10);
   double opened = -1, rssOpened = -1, rssNear = -1, rssWhole = -1, bandMs = -1;
   long turningNear = 0, turningWhole = 0, bandState = -1;
   size_t bandSelected = 0;
