@@ -375,6 +375,15 @@ void TestControl::runCommand(const std::string& line) {
     printf("%s\n", describeL3Records(app_).c_str());
   } else if (cmd == "nodes") {
     printf("%s\n", describeSceneNodes(app_).c_str());
+  } else if (cmd == "camera") {
+    const scene::ICameraSceneNode* c = g ? g->camera : nullptr;
+    if (!c) {
+      printf("@camera none\n");
+    } else {
+      const core::vector3df p = c->getAbsolutePosition(), t = c->getTarget();
+      printf("@camera pos=%.4f,%.4f,%.4f target=%.4f,%.4f,%.4f extent=%.4f,%.4f ortho=%d\n", p.X, p.Y, p.Z, t.X,
+             t.Y, t.Z, g->viewExtentX, g->viewExtentY, g->orthographic ? 1 : 0);
+    }
   } else if (cmd == "echo") {
     std::string rest;
     std::getline(in, rest);

@@ -28,6 +28,8 @@ class Topolumina;
 //                                  below the root, a hash of their sorted identifiers, and
 //                                  the routing-area nodes of OSPF, OSPFv3, IS-IS and BGP
 //   echo TEXT                   -> "@echo TEXT" once every command before it has run
+//   camera                      -> "@camera pos=X,Y,Z target=X,Y,Z extent=A,B ortho=0|1": the
+//                                  main camera and its view extents
 //   records                     -> "@records group=G E<slot>{..} .. C<slot>{..} .. history=P/N"
 //       The diagram's records in a canonical form: two answers are equal exactly when the
 //       records are (floats with four decimals). Per used element slot, in slot order:

@@ -18,8 +18,12 @@ class MeshLibraryNodeSource : public NodeMeshSource {
   irr::scene::IMeshSceneNode* makeElementNode(int32_t meshRef, int32_t id, const irr::core::vector3df& position,
                                               const irr::core::vector3df& rotation,
                                               const irr::core::vector3df& scale) const override {
-    return library_.makeMeshNode(meshGroupOf(meshRef), meshIndexOf(meshRef), id, position, rotation, scale,
-                                 /*withSelector=*/false);
+    irr::scene::IMeshSceneNode* node = library_.makeMeshNode(meshGroupOf(meshRef), meshIndexOf(meshRef), id, position,
+                                                             rotation, scale, /*withSelector=*/false);
+    // Every element of a mesh draws the same vertices: kept by the driver once (a vertex buffer
+    // object) instead of handed over again with each element's draw.
+    if (node && node->getMesh()) node->getMesh()->setHardwareMappingHint(irr::scene::EHM_STATIC);
+    return node;
   }
 
   GlobalShape globalShape(int32_t index) const override {

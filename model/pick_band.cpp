@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "model/graphics_context.h"
+#include "model/nodes_cells.h"
 #include "model/nodes_selector.h"
 #include "model/pick.h"
 
@@ -181,15 +182,31 @@ class BandPicker {
 
   // The same walk as the engine's pick: every visible node with a selector, and below every
   // visible node; the order is kept, because of two equally near hits the engine takes the first.
+  // A cell whose pick box (around everything below it a ray can hit) shows nowhere in the band is
+  // passed over whole: none of its nodes could be hit at a sample point.
   void collect(ISceneNode* parent) {
     for (ISceneNode* node : parent->getChildren()) {
       if (!node->isVisible()) continue;
+      if (node->getType() == NodeCellType && !cellInBand(static_cast<NodeCell*>(node))) {
+        ++result_.cellsPassed;
+        continue;
+      }
       if (irr::scene::ITriangleSelector* selector = node->getTriangleSelector()) {
         ++seen_;
         consider(node, selector);
       }
       collect(node);
     }
+  }
+
+  bool cellInBand(NodeCell* cell) {
+    if (!cell->hasPickable()) return false;
+    recti box;
+    if (!projectBox(viewProjection_, screen_, cell->pickBox(), box)) return false;
+    // The band's sample points lie from (x0, y0) to the last column and row, both included.
+    const recti band(x0_, y0_, x0_ + (cols_ - 1) * step_, y0_ + (rows_ - 1) * step_);
+    return box.LowerRightCorner.X >= band.UpperLeftCorner.X && box.UpperLeftCorner.X <= band.LowerRightCorner.X &&
+           box.LowerRightCorner.Y >= band.UpperLeftCorner.Y && box.UpperLeftCorner.Y <= band.LowerRightCorner.Y;
   }
 
   void consider(ISceneNode* node, irr::scene::ITriangleSelector* selector) {

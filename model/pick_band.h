@@ -34,7 +34,8 @@ struct BandPick {
   // object named by `keyOf`: for each object, the code found at the first sample point (rows top
   // to bottom, each left to right) where it was found, in the order of those points.
   std::vector<int32_t> codes;
-  int nodes = 0;           // pickable nodes in the scene
+  int nodes = 0;           // pickable nodes looked at (those of cells passed over are not)
+  int cellsPassed = 0;     // cells of nodes passed over whole: nothing of them shows in the band
   int nodesInBand = 0;     // of those, the ones whose screen box meets the band
   int samplesSettled = 0;  // sample points whose pick was worked out in full
   int ownTests = 0;        // tests of an object's own triangles at a sample point

@@ -94,10 +94,11 @@ void rubberBand(GraphicsContext& ctx, const Diagram& d, bool byRays) {
     bandWallMs = std::min(bandWallMs, msSince(t));
   }
   std::printf("rubber band over the whole view (%u x %u, %d points): %.1f ms CPU, %.1f ms wall (least of %d), "
-              "%zu objects found; %d pickable nodes, %d in the band, %d own-triangle tests, %d points settled, "
+              "%zu objects found; %d pickable nodes looked at (%d cells passed over), %d in the band, %d own-triangle tests, "
+              "%d points settled, "
               "%d tests by the engine's means\n",
               screen.Width, screen.Height, points, bandMs, bandWallMs, runs, banded.codes.size(),
-              banded.nodes, banded.nodesInBand, banded.ownTests, banded.samplesSettled, banded.exactTests);
+              banded.nodes, banded.cellsPassed, banded.nodesInBand, banded.ownTests, banded.samplesSettled, banded.exactTests);
   BandPick selected;
   double selectedMs = 1e9;
   for (int i = 0; i < runs; ++i) {
@@ -267,8 +268,17 @@ int run(irr::IrrlichtDevice* device, const Options& options) {
     ctx.driver->endScene();
   }
   c1 = std::clock();
-  std::printf("one frame: %.2f ms CPU, %.2f ms wall (mean of %d, the camera still)\n", cpuMs(c0, c1) / frames,
-              msSince(t) / frames, frames);
+  // Goals with the NULL driver: a frame's CPU under 8 ms at 2,050/3,000 and under 16 ms at
+  // 10,000/10,000; a pick under 2 ms at 10,000 elements.
+  const double frameGoal = options.large ? 16.0 : 8.0;
+  const auto verdict = [](double figure, double goal) { return figure < goal ? "met" : "MISSED"; };
+  const double stillMs = cpuMs(c0, c1) / frames;
+  std::printf("one frame: %.2f ms CPU, %.2f ms wall (mean of %d, the camera still)", stillMs, msSince(t) / frames,
+              frames);
+  if (opengl)
+    std::printf("\n");
+  else
+    std::printf("   goal: under %.0f ms CPU (%s)\n", frameGoal, verdict(stillMs, frameGoal));
   // The same while the camera circles the centre a degree a frame, as when the user turns the view.
   {
     const vector3df start = ctx.camera->getPosition();
@@ -283,8 +293,13 @@ int run(irr::IrrlichtDevice* device, const Options& options) {
       ctx.driver->endScene();
     }
     c1 = std::clock();
-    std::printf("one frame while orbiting: %.2f ms CPU, %.2f ms wall (mean of %d)\n", cpuMs(c0, c1) / frames,
-                msSince(t) / frames, frames);
+    const double orbitMs = cpuMs(c0, c1) / frames;
+    std::printf("one frame while orbiting: %.2f ms CPU, %.2f ms wall (mean of %d)", orbitMs, msSince(t) / frames,
+                frames);
+    if (opengl)
+      std::printf("\n");
+    else
+      std::printf("   goal: under %.0f ms CPU (%s)\n", frameGoal, verdict(orbitMs, frameGoal));
     ctx.camera->setPosition(start);
     ctx.driver->beginScene(true, true, irr::video::SColor(255, 200, 200, 200));
     ctx.sceneManager->drawAll();
@@ -299,7 +314,12 @@ int run(irr::IrrlichtDevice* device, const Options& options) {
     const PickHit hit = pickFiltered(ctx, d, irr::core::position2di(300 + 20 * i, 400));
     hits += hit.code > 100 ? 1 : 0;
   }
-  std::printf("one pick: %.2f ms (mean of %d, %d on objects)\n", msSince(t) / picks, picks, hits);
+  const double pickMs = msSince(t) / picks;
+  std::printf("one pick: %.2f ms (mean of %d, %d on objects)", pickMs, picks, hits);
+  if (options.large)
+    std::printf("   goal: under 2 ms at 10,000 elements (%s)\n", verdict(pickMs, 2.0));
+  else
+    std::printf("\n");
   // The same picks, each after a frame (element boxes are looked at again after a frame), and by
   // the engine's walk over every node, as picks went before the cells.
   {

@@ -9,6 +9,17 @@
 //                         meshes get their shadow volumes, and the first frame is timed too
 //   bench_open --keep PATH    writes the diagram to PATH and leaves it there (bench_open_program
 //                             opens the same file in the real program)
+//   bench_open --write PATH   only writes the diagram to PATH
+//   bench_open --file PATH    opens PATH (written before by --write) instead of writing one
+//   bench_open --camera X,Y,Z,TX,TY,TZ[,FRAMES]   (repeatable) the scene as the program sets it up (its
+//                             cameras' projection, default light and sky dome, the diagram's
+//                             lights), the first camera for the open and its first frame; for
+//                             each camera the view is then turned as the program's orbit turns it
+//   bench_open --view A,B     that projection's extents (default 0.5,0.3: the program's default)
+//   bench_open --window WxH   the window size (default 1024x768)
+//   bench_open --antialias N  the window's antialiasing (default none; the program asks for 8)
+//   bench_open --orbit-frames N --orbit-step DEGREES   the turned frames per camera (20) and the
+//                             heading step between them (1.6, as an 8-pixel move turns it)
 // The file is written by a child process, so the figures of this process are those of the open.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,6 +49,8 @@
 #include "model/nodes_diagram.h"
 #include "model/nodes_library.h"
 #include "model/pick.h"
+#include "scene/camera.h"
+#include "scene/lights.h"
 #include "scene/terrain.h"
 #include "bench_paths.h"
 
@@ -51,6 +64,18 @@ namespace {
 int kElements = 10000;
 int kConnectors = 10000;
 bool gShadows = true;  // --no-shadows: the light casts none, as with "Default Light Cast Shadows" off
+// --camera: the program's cameras (position, target), its projection extents and window size, and
+// the orbit that turns each.
+struct CameraPlace {
+  vector3df position, target;
+  int frames = 0;  // 0: --orbit-frames
+};
+std::vector<CameraPlace> gCameras;
+float gViewA = 0.5f, gViewB = 0.3f;
+irr::core::dimension2du gWindow(1024, 768);
+int gAntiAlias = 0;
+int gOrbitFrames = 20;
+float gOrbitStep = 1.6f;
 const char* const kGroupFiles[] = {"ldevices.t2m", "servers.t2m", "network.t2m", "racks.t2m", "odevices.t2m"};
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
@@ -78,7 +103,8 @@ double peakRssMiB() {
 irr::IrrlichtDevice* makeDevice(bool opengl) {
   irr::SIrrlichtCreationParameters params;
   params.DriverType = opengl ? irr::video::EDT_OPENGL : irr::video::EDT_NULL;
-  params.WindowSize = irr::core::dimension2du(1024, 768);
+  params.WindowSize = gWindow;
+  params.AntiAlias = static_cast<irr::u8>(opengl ? gAntiAlias : 0);
   params.LoggingLevel = irr::ELL_ERROR;
   params.Stencilbuffer = true;
   return irr::createDeviceEx(params);
@@ -87,14 +113,22 @@ irr::IrrlichtDevice* makeDevice(bool opengl) {
 struct Scene {
   GraphicsContext ctx;
   std::unique_ptr<MeshGroupLibrary> library;
-  bool start(irr::IrrlichtDevice* device) {
+  bool start(irr::IrrlichtDevice* device, bool programScene = false) {
     ctx.device = device;
     ctx.driver = device->getVideoDriver();
     ctx.sceneManager = device->getSceneManager();
-    ctx.camera = ctx.sceneManager->addCameraSceneNode(nullptr, vector3df(0, 60, -120), vector3df(0, 0, 0), 10);
-    irr::scene::ILightSceneNode* light =
-        ctx.sceneManager->addLightSceneNode(nullptr, vector3df(0, 50, 0), irr::video::SColorf(1, 1, 1), 1000, 95);
-    light->enableCastShadow(gShadows);
+    if (programScene) {
+      // The program's cameras, default light and sky dome, its projection, the first camera.
+      resetScene(ctx);
+      setPerspective(ctx, gViewA, gViewB);
+      placeCamera(ctx, gCameras[0].position, gCameras[0].target);
+      if (ctx.defaultLight) ctx.defaultLight->enableCastShadow(gShadows);
+    } else {
+      ctx.camera = ctx.sceneManager->addCameraSceneNode(nullptr, vector3df(0, 60, -120), vector3df(0, 0, 0), 10);
+      irr::scene::ILightSceneNode* light =
+          ctx.sceneManager->addLightSceneNode(nullptr, vector3df(0, 50, 0), irr::video::SColorf(1, 1, 1), 1000, 95);
+      light->enableCastShadow(gShadows);
+    }
     library = std::make_unique<MeshGroupLibrary>(&ctx);
     ctx.meshLibrary = library.get();
     std::string error;
@@ -162,6 +196,51 @@ int writeDiagramFile(const std::string& path) {
   return status;
 }
 
+double median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void drawFrame(GraphicsContext& ctx) {
+  ctx.driver->beginScene(true, true, irr::video::SColor(255, 200, 200, 200));
+  ctx.sceneManager->drawAll();
+  ctx.driver->endScene();
+}
+
+// The view from camera `k`, turned as the program's orbit turns it: the camera stays, its heading
+// goes down by the step each frame (the pitch is kept), one frame drawn per step.
+void orbitFrames(GraphicsContext& ctx, size_t k) {
+  placeCamera(ctx, gCameras[k].position, gCameras[k].target);
+  ctx.device->run();
+  drawFrame(ctx);  // what came into view is animated once, as after the program's own move
+  std::vector<double> times;
+  const int frames = gCameras[k].frames > 0 ? gCameras[k].frames : gOrbitFrames;
+  const double cpu0 = cpuMs();
+  for (int f = 0; f < frames; ++f) {
+    const vector3df position = ctx.camera->getPosition();
+    const vector3df v = ctx.camera->getTarget() - position;
+    const float r = v.getLength();
+    const float p = r > 0 ? std::acos(irr::core::clamp(v.Y / r, -1.0f, 1.0f)) : 0.0f;
+    const float h = std::atan2(v.Z, v.X) - gOrbitStep * irr::core::DEGTORAD;
+    ctx.camera->setTarget(position + vector3df(std::sin(p) * std::cos(h), std::cos(p), std::sin(p) * std::sin(h)));
+    ctx.camera->updateAbsolutePosition();
+    const auto t = Clock::now();
+    drawFrame(ctx);
+    times.push_back(msSince(t));
+  }
+  const double cpu = (cpuMs() - cpu0) / frames;
+  char name[64];
+  std::snprintf(name, sizeof name, "orbit frame, camera %zu (median)", k + 1);
+  std::printf("%-40s %10.1f            (%d frames, slowest %.1f; camera at %.2f,%.2f,%.2f to %.2f,%.2f,%.2f)\n",
+              name, median(times), frames, *std::max_element(times.begin(), times.end()),
+              gCameras[k].position.X, gCameras[k].position.Y, gCameras[k].position.Z, gCameras[k].target.X,
+              gCameras[k].target.Y, gCameras[k].target.Z);
+  std::snprintf(name, sizeof name, "orbit frame, camera %zu (CPU)", k + 1);
+  std::printf("%-40s %10.1f            (all threads, the renderer's among them, per frame)\n", name, cpu);
+  std::printf("resident memory after orbiting camera %zu: %.1f MiB, peak %.1f MiB\n", k + 1, rssMiB(), peakRssMiB());
+}
+
 int openDiagramFile(const std::string& path, bool opengl) {
   irr::IrrlichtDevice* device = makeDevice(opengl);
   if (!device) {
@@ -169,9 +248,10 @@ int openDiagramFile(const std::string& path, bool opengl) {
     return 1;
   }
   int status = 1;
+  const bool programScene = !gCameras.empty();
   {
     Scene scene;
-    if (scene.start(device)) {
+    if (scene.start(device, programScene)) {
       MeshLibraryNodeSource source(*scene.library);
       auto nodes = std::make_unique<DiagramNodes>(scene.ctx, source);
       auto d = std::make_unique<Diagram>();
@@ -188,6 +268,10 @@ int openDiagramFile(const std::string& path, bool opengl) {
       const double c1 = cpuMs();
       buildTerrain(scene.ctx, d->floor);
       nodes->buildAllNodes(*d);
+      if (programScene) {
+        applyLights(scene.ctx, *d);
+        if (scene.ctx.defaultLight && !gShadows) scene.ctx.defaultLight->enableCastShadow(false);
+      }
       const double buildMs = msSince(t1), buildCpu = cpuMs() - c1;
       const double openMs = msSince(t0), openCpu = cpuMs() - c0;
       const double rssAfter = rssMiB(), peakAfter = peakRssMiB();
@@ -197,7 +281,8 @@ int openDiagramFile(const std::string& path, bool opengl) {
         int elements = 0, connectors = 0;
         for (int32_t s = 0; s < d->elementSlotCount(); ++s) elements += usedElement(*d, s) ? 1 : 0;
         for (int32_t s = 0; s < d->connectorSlotCount(); ++s) connectors += liveConnector(*d, s) ? 1 : 0;
-        std::printf("driver: %s\n", opengl ? "OpenGL (stencil shadows)" : "NULL");
+        std::printf("driver: %s%s, antialiasing %d\n", opengl ? "OpenGL (stencil shadows)" : "NULL",
+                    programScene ? ", the program's scene and cameras" : "", opengl ? gAntiAlias : 0);
         std::printf("diagram: %d elements, %d connectors, %d mesh groups, %.2f MiB file\n", elements, connectors,
                     scene.library->groupCount(), std::filesystem::file_size(path) / (1024.0 * 1024.0));
         std::printf("scene nodes at the top level: %u\n",
@@ -231,15 +316,20 @@ int openDiagramFile(const std::string& path, bool opengl) {
         std::printf("%-40s %10.1f %10.1f\n", "a later frame (mean of 3)", msSince(t) / frames,
                     (cpuMs() - c) / frames);
         std::printf("resident memory after the frames: %.1f MiB, peak %.1f MiB\n", rssMiB(), peakRssMiB());
+        for (size_t k = 0; k < gCameras.size(); ++k) orbitFrames(scene.ctx, k);
         // The shadow volumes the frames built, on the element nodes.
         size_t volumes = 0, points = 0, unbuilt = 0;
-        for (irr::scene::ISceneNode* node : scene.ctx.sceneManager->getRootSceneNode()->getChildren())
-          for (irr::scene::ISceneNode* child : node->getChildren())
-            if (auto* shadow = dynamic_cast<ShadowVolumeNode*>(child)) {
-              volumes += shadow->volumeCount();
-              unbuilt += shadow->rebuilds() == 0 && shadow->skipped() > 0 ? 1 : 0;
-              for (size_t v = 0; v < shadow->volumeCount(); ++v) points += shadow->volumes()[v].size();
-            }
+        std::vector<irr::scene::ISceneNode*> open{scene.ctx.sceneManager->getRootSceneNode()};
+        while (!open.empty()) {
+          irr::scene::ISceneNode* node = open.back();
+          open.pop_back();
+          for (irr::scene::ISceneNode* child : node->getChildren()) open.push_back(child);
+          if (auto* shadow = dynamic_cast<ShadowVolumeNode*>(node)) {
+            volumes += shadow->volumeCount();
+            unbuilt += shadow->rebuilds() == 0 && shadow->skipped() > 0 ? 1 : 0;
+            for (size_t v = 0; v < shadow->volumeCount(); ++v) points += shadow->volumes()[v].size();
+          }
+        }
         std::printf("shadow volumes: %zu, %zu triangles, %.1f MiB of points, %lld mesh geometries\n", volumes,
                     points / 3, points * sizeof(vector3df) / (1024.0 * 1024.0),
                     static_cast<long long>(shadowGeometriesMade()));
@@ -284,17 +374,36 @@ int openDiagramFile(const std::string& path, bool opengl) {
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   bool opengl = false;
-  std::string keep;
+  std::string keep, writeOnly, given;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--opengl") == 0) opengl = true;
     if (std::strcmp(argv[i], "--elements") == 0 && i + 1 < argc) kElements = kConnectors = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--no-shadows") == 0) gShadows = false;
     if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) keep = argv[++i];
+    if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc) writeOnly = argv[++i];
+    if (std::strcmp(argv[i], "--file") == 0 && i + 1 < argc) given = argv[++i];
+    if (std::strcmp(argv[i], "--camera") == 0 && i + 1 < argc) {
+      CameraPlace c;
+      if (std::sscanf(argv[++i], "%f,%f,%f,%f,%f,%f,%d", &c.position.X, &c.position.Y, &c.position.Z, &c.target.X,
+                      &c.target.Y, &c.target.Z, &c.frames) >= 6)
+        gCameras.push_back(c);
+      else
+        std::printf("--camera wants X,Y,Z,TX,TY,TZ, not %s\n", argv[i]);
+    }
+    if (std::strcmp(argv[i], "--view") == 0 && i + 1 < argc) std::sscanf(argv[++i], "%f,%f", &gViewA, &gViewB);
+    if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc) {
+      unsigned w = 0, h = 0;
+      if (std::sscanf(argv[++i], "%ux%u", &w, &h) == 2 && w >= 64 && h >= 64) gWindow = irr::core::dimension2du(w, h);
+    }
+    if (std::strcmp(argv[i], "--antialias") == 0 && i + 1 < argc) gAntiAlias = std::max(0, std::atoi(argv[++i]));
+    if (std::strcmp(argv[i], "--orbit-frames") == 0 && i + 1 < argc) gOrbitFrames = std::max(2, std::atoi(argv[++i]));
+    if (std::strcmp(argv[i], "--orbit-step") == 0 && i + 1 < argc) gOrbitStep = float(std::atof(argv[++i]));
   }
+  if (!given.empty()) return openDiagramFile(given, opengl);
   if (kElements < 100) kElements = kConnectors = 100;
   const std::string folder = std::filesystem::temp_directory_path() / ("open-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  const std::string path = keep.empty() ? folder + "/open.t2d" : keep;
+  const std::string path = !writeOnly.empty() ? writeOnly : keep.empty() ? folder + "/open.t2d" : keep;
   const pid_t child = fork();
   if (child == 0) _exit(writeDiagramFile(path));
   int childStatus = 0;
@@ -303,6 +412,10 @@ int main(int argc, char** argv) {
     std::printf("the diagram file could not be written\n");
     std::filesystem::remove_all(folder);
     return 1;
+  }
+  if (!writeOnly.empty()) {
+    std::filesystem::remove_all(folder);
+    return 0;
   }
   const int status = openDiagramFile(path, opengl);
   std::filesystem::remove_all(folder);

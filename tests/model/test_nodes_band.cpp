@@ -1,7 +1,9 @@
 // Picking over a rectangle of the screen (the rubber band) must find exactly what a pick at each
 // of its sample points finds: same objects, same code for each, in the order a scan of the points
 // row by row meets them. Checked against those picks on a small scene where objects hide each
-// other, under a perspective and an orthographic camera, for bands of many shapes.
+// other, under a perspective and an orthographic camera, for bands of many shapes; and on a floor
+// of 10,000 elements and 10,000 connectors, where the band passes over the cells of nodes that do
+// not show in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -171,6 +173,78 @@ TEST_F(BandTest, WithoutASceneOrACameraNothingIsFound) {
   GraphicsContext empty;
   EXPECT_TRUE(pickBand(empty, d, ScreenBand{{0, 0, 799, 599}, 4}, bandKey).codes.empty());
   EXPECT_TRUE(pickBand(context, d, ScreenBand{{0, 0, 799, 599}, 4}, BandKey()).codes.empty());
+}
+
+// 10,000 elements on a 100 x 100 grid 3 apart, each linked to its right and front neighbours by
+// connectors with two bend points in the air, until there are 10,000.
+class LargeBandTest : public BandTest {
+ protected:
+  void buildGrid() {
+    for (int i = 0; i < 10000; ++i)
+      ASSERT_EQ(addElement(d, V(float(i % 100) * 3 - 150, 0, float(i / 100) * 3 - 150), V(0, float(i % 4) * 90, 0),
+                           V(0.5f, 0.5f, 0.5f), kGrey, kBox, &meshes, nodes.get()),
+                i);
+    int linked = 0;
+    for (int i = 0; i < 10000 && linked < 10000; ++i)
+      for (int other : {i + 1, i + 100}) {
+        if (other >= 10000 || linked >= 10000 || (other == i + 1 && other % 100 == 0)) continue;
+        const int c = addConnector(d, i, -1, other, -1, linked % 4, kGrey, 0.05f, V(), V(), nodes.get());
+        ASSERT_GE(c, 0);
+        const V a = d.elementSlots[size_t(i)]->position, b = d.elementSlots[size_t(other)]->position;
+        ASSERT_GE(insertPoint(d, c, 0, (a * 2 + b) / 3 + V(0, 1, 0), nodes.get()), 0);
+        ASSERT_GE(insertPoint(d, c, 1, (a + b * 2) / 3 + V(0, 1, 0), nodes.get()), 0);
+        ++linked;
+      }
+    frame();
+  }
+
+  // The band over the whole view against a pick at every sample point (a coarse grid of them, so
+  // the picks stay few), all of it and the first 100 (as the selection takes it).
+  BandPick expectWholeViewAsEveryPoint(const char* view, int step, size_t least) {
+    const irr::core::recti whole(0, 0, 799, 599);
+    const std::vector<int32_t> expected = everyPoint(whole, step);
+    const BandPick band = pickBand(context, d, ScreenBand{whole, step}, bandKey);
+    EXPECT_EQ(band.codes, expected) << view;
+    const std::vector<int32_t> first(expected.begin(), expected.begin() + std::min<size_t>(100, expected.size()));
+    EXPECT_EQ(banded(whole, step, 100), first) << view << ": the first 100";
+    EXPECT_GE(expected.size(), least) << view << ": the band must find something to compare";
+    return band;
+  }
+};
+
+TEST_F(LargeBandTest, TenThousandElementsGiveWhatPicksGiveAndCellsOutOfViewArePassedOver) {
+  buildGrid();
+  int pickable = 0;
+  std::vector<irr::scene::ISceneNode*> open{context.sceneManager->getRootSceneNode()};
+  while (!open.empty()) {
+    irr::scene::ISceneNode* n = open.back();
+    open.pop_back();
+    pickable += n->getTriangleSelector() && n->isVisible() ? 1 : 0;
+    for (irr::scene::ISceneNode* child : n->getChildren()) open.push_back(child);
+  }
+
+  // In a corner of the floor looking out over it: most of the floor is behind the camera.
+  context.camera->setPosition(V(-135, 5, -135));
+  context.camera->setTarget(V(-150, 0, -150));
+  frame();
+  const BandPick nearBand = expectWholeViewAsEveryPoint("in a corner", 20, 5);
+  EXPECT_GT(nearBand.cellsPassed, 0);
+  EXPECT_LT(nearBand.nodes, pickable / 10) << "the nodes of cells out of view are not looked at";
+
+  // High above, the whole floor in view: every cell shows, nothing is passed over that shows.
+  context.camera->setPosition(V(0, 260, -60));
+  context.camera->setTarget(V(0, 0, 0));
+  frame();
+  expectWholeViewAsEveryPoint("the whole floor", 24, 30);
+
+  // An element moved from out of view into the middle of the near view is found there: the box of
+  // the cell it went to has grown with it.
+  context.camera->setPosition(V(-135, 5, -135));
+  context.camera->setTarget(V(-150, 0, -150));
+  ASSERT_TRUE(moveElementTo(d, 9999, V(-142.5f, 0, -142.5f), nodes.get()));
+  frame();
+  const std::vector<int32_t> moved = expectWholeViewAsEveryPoint("one moved into view", 20, 5).codes;
+  EXPECT_TRUE(has(moved, elementId(9999)));
 }
 
 }  // namespace
