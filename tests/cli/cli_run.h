@@ -32,12 +32,14 @@ inline std::string wholeFile(const std::string& path) {
 
 // `extraEnv` entries are "NAME=value". HOME is a scratch folder of the test's, so the user's
 // settings are neither read nor written.
+// `folder`, when given, is the working folder the program starts in.
 inline CliRun runProgram(const std::vector<std::string>& args, const std::string& home,
-                         const std::vector<std::string>& extraEnv = {}) {
+                         const std::vector<std::string>& extraEnv = {}, const std::string& folder = "") {
   static int serial = 0;
   const std::string base = std::string(TOPO_BINARY_DIR) + "/tests/cli/run" + std::to_string(getpid()) + "_" +
                            std::to_string(serial++);
-  std::string command = "env -i PATH=/usr/bin:/bin HOME=" + shellQuoted(home);
+  std::string command = folder.empty() ? std::string() : "cd " + shellQuoted(folder) + " && ";
+  command += "env -i PATH=/usr/bin:/bin HOME=" + shellQuoted(home);
   for (const std::string& e : extraEnv) command += " " + shellQuoted(e);
   command += " " + shellQuoted(std::string(TOPO_BINARY_DIR) + "/topolumina");
   for (const std::string& a : args) command += " " + shellQuoted(a);
