@@ -185,7 +185,7 @@ int runDiscover(const DiscoverRequest& request, FILE* out, FILE* err) {
           context.floorImage = &app.floorImage;
           std::string why;
           if (!saveDiagram(*app.diagram, path, context, &why)) {
-            std::fprintf(err, "%s: %s\n", path.c_str(), saveFailureMessage(path, why).c_str());
+            std::fprintf(err, "%s: %s\n", path.c_str(), why.c_str());
           } else {
             std::fprintf(out, "%s: %d devices, %d networks (%s)\n", path.c_str(),
                          countKind(*app.diagram, L3KindDevice), countKind(*app.diagram, L3KindNetwork),

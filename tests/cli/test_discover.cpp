@@ -185,6 +185,7 @@ TEST(DiscoverRequest, BadRequestsAndAnUnwritableFileFailWithOneLine) {
     EXPECT_EQ(r.status, c.status) << c.says << ": " << r.out << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_EQ(r.err.find("could not be saved"), r.err.rfind("could not be saved")) << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(work + "/x.t2d"));
 }
