@@ -1,5 +1,6 @@
 #include "cli/discover.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -25,9 +26,10 @@ namespace topo {
 
 namespace {
 
-// The gravity layout runs its ten seconds on a clock of its own that advances one millisecond
-// per iteration: ten thousand iterations, as many as the interactive layout gets on a fast
-// machine, without waiting for them in real time and without frames.
+// The gravity layout runs its ten seconds on a clock of its own that advances at least one
+// millisecond per iteration: ten thousand iterations without frames (more than the interactive
+// layout gets while it draws), over in a fraction of a second for a network of tens of devices;
+// a large network, whose iterations cost more, still ends after ten seconds of real time.
 constexpr uint32_t kGravityMs = 10000;
 
 // What the drawing asks of the program: nothing is shown; a message is kept for the report.
@@ -175,7 +177,13 @@ int runDiscover(const DiscoverRequest& request, FILE* out, FILE* err) {
         gravity.durationMs = kGravityMs;
         gravity.in3D = discoveryPreferences().gravity3D;
         auto virtualMs = std::make_shared<uint64_t>(0);
-        gravity.clock = [virtualMs] { return (*virtualMs)++; };
+        const auto started = std::chrono::steady_clock::now();
+        gravity.clock = [virtualMs, started] {
+          const auto real = static_cast<uint64_t>(
+              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+          *virtualMs = std::max(*virtualMs + 1, real);
+          return *virtualMs;
+        };
         AppState& app = windowless.app;
         if (!createDiscoveredDiagram(app, host, *engine, nullptr, nullptr, gravity)) {
           std::fprintf(err, "topolumina: Error processing discovery data\n");

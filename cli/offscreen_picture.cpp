@@ -9,8 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "cli/picture_png.h"
 #include "editing/app_state.h"
 #include "model/object_ids.h"
+#include "platform/print_file.h"
 #include "scene/camera.h"
 
 namespace topo {
@@ -102,10 +104,9 @@ bool writeDiagramPicture(AppState& app, int width, int height, const std::string
   }
   const irr::core::dimension2du size(static_cast<irr::u32>(width * scale), static_cast<irr::u32>(height * scale));
 
-  // The nodes' world boxes are known once a frame has placed them.
-  driver->beginScene(true, true, irr::video::SColor(kBackground));
-  g.sceneManager->drawAll();
-  driver->endScene();
+  // The nodes' world boxes are known once their absolute places are worked out, as a frame's
+  // animation step does.
+  g.sceneManager->getRootSceneNode()->OnAnimate(g.device->getTimer()->getTime());
   irr::core::array<irr::core::aabbox3df> boxes;
   gatherBoxes(g.sceneManager->getRootSceneNode(), boxes);
   PictureCamera framing;
@@ -130,21 +131,15 @@ bool writeDiagramPicture(AppState& app, int width, int height, const std::string
     return false;
   }
   std::vector<uint8_t> pixels(static_cast<size_t>(size.Width) * size.Height * 4);
-  // Two frames: nodes that finish their look in their first frame (text textures) show in the
-  // second.
-  for (int pass = 0; pass < 2; ++pass) {
-    driver->beginScene(true, true, irr::video::SColor(kBackground));
-    driver->setRenderTarget(target, true, true, irr::video::SColor(kBackground));
-    g.sceneManager->drawAll();
-    if (pass == 1) {
-      // The render target's framebuffer is still bound: read it before the window's returns.
-      glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glReadPixels(0, 0, static_cast<GLsizei>(size.Width), static_cast<GLsizei>(size.Height), GL_RGBA,
-                   GL_UNSIGNED_BYTE, pixels.data());
-    }
-    driver->setRenderTarget(nullptr, false, false);
-    driver->endScene();
-  }
+  driver->beginScene(true, true, irr::video::SColor(kBackground));
+  driver->setRenderTarget(target, true, true, irr::video::SColor(kBackground));
+  g.sceneManager->drawAll();
+  // The render target's framebuffer is still bound: read it before the window's returns.
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, static_cast<GLsizei>(size.Width), static_cast<GLsizei>(size.Height), GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels.data());
+  driver->setRenderTarget(nullptr, false, false);
+  driver->endScene();
   driver->removeTexture(target);
   const GLenum glError = glGetError();
   if (glError != GL_NO_ERROR) {
@@ -152,18 +147,11 @@ bool writeDiagramPicture(AppState& app, int width, int height, const std::string
     return false;
   }
 
-  irr::video::IImage* image =
-      driver->createImage(irr::video::ECF_R8G8B8, irr::core::dimension2du(static_cast<irr::u32>(width), static_cast<irr::u32>(height)));
-  auto* out = image ? static_cast<uint8_t*>(image->lock()) : nullptr;
-  if (!out) {
-    if (image) image->drop();
-    reason = "out of memory";
-    return false;
-  }
   // OpenGL rows run bottom-up; each picture pixel is the mean of its scale x scale samples.
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
   const size_t rowBytes = static_cast<size_t>(size.Width) * 4;
   for (int y = 0; y < height; ++y) {
-    uint8_t* row = out + static_cast<size_t>(y) * image->getPitch();
+    uint8_t* row = rgb.data() + static_cast<size_t>(y) * width * 3;
     for (int x = 0; x < width; ++x) {
       unsigned sum[3] = {0, 0, 0};
       for (int sy = 0; sy < scale; ++sy) {
@@ -175,22 +163,14 @@ bool writeDiagramPicture(AppState& app, int width, int height, const std::string
       for (int c = 0; c < 3; ++c) row[x * 3 + c] = static_cast<uint8_t>(sum[c] / static_cast<unsigned>(scale * scale));
     }
   }
-  image->unlock();
-
-  // The engine picks its writer by the extension, so the temporary name ends in ".png" too.
-  const std::string partial = path + ".partial.png";
-  const bool written = driver->writeImageToFile(image, partial.c_str());
-  image->drop();
-  if (!written) {
-    std::remove(partial.c_str());
-    reason = "the picture could not be written";
+  pixels = std::vector<uint8_t>();
+  const std::vector<uint8_t> png = encodePicturePng(rgb.data(), width, height);
+  if (png.empty()) {
+    reason = "out of memory";
     return false;
   }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    reason = std::string("the picture could not be put in place: ") + std::strerror(errno);
-    std::remove(partial.c_str());
-    return false;
-  }
+  // Written beside its name and renamed into place: a failed write never leaves half a picture.
+  if (!print::writeFileAtomically(path, png, reason)) return false;
   return true;
 }
 

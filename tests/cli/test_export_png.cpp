@@ -140,7 +140,7 @@ TEST_F(ExportPng, RefusesDamagedFilesAndBadSizesWithoutAPicture) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
     EXPECT_FALSE(fs::exists(out)) << c.says;
-    EXPECT_FALSE(fs::exists(out + ".partial.png")) << c.says;
+    EXPECT_FALSE(fs::exists(out + ".part")) << c.says;
   }
 }
 
