@@ -65,6 +65,10 @@ TEST(CheckCommand, BadUsageAndAMissingInstallationFolderGiveStatusTwo) {
       {{"--check", sound, "--export-png", "x.png"}, "only one of"},
       {{"--check", sound, "--bogus"}, "unknown option --bogus"},
       {{"--data-dir", "/nonexistent", "--check", sound}, "installation folder"},
+      {{"--data-dir", "/nonexistent", "--export-png", kScratch + "/x.png", sound}, "installation folder"},
+      {{"--data-dir", "/nonexistent", "--export-webgl", kScratch + "/x.webgl", sound}, "installation folder"},
+      {{"--data-dir", "/nonexistent", "--discover", "127.0.0.1", "--community", "public", "--out", kScratch + "/x.t2d"},
+       "installation folder"},
   };
   for (const Case& c : cases) {
     const CliRun r = runProgram(c.args, kScratch);
@@ -73,6 +77,15 @@ TEST(CheckCommand, BadUsageAndAMissingInstallationFolderGiveStatusTwo) {
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
     EXPECT_EQ(r.out, "");
   }
+}
+
+TEST(CheckCommand, HelpListsEveryForm) {
+  const CliRun r = runProgram({"--help"}, kScratch);
+  EXPECT_EQ(r.status, 0);
+  for (const char* form : {"--check FILE", "--export-webgl DIR FILE", "--export-png OUT.png FILE [--size WxH]",
+                           "--discover SEED --community C", "--mode arp|ping", "--max-depth N", "--out FILE.t2d",
+                           "--data-dir DIR", "--autosave-seconds N", "--control", "--version"})
+    EXPECT_NE(r.out.find(form), std::string::npos) << form;
 }
 
 }  // namespace
