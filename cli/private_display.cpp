@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +63,7 @@ bool PrivateDisplay::start(std::string& error) {
     error = std::string("could not start Xvfb: ") + std::strerror(errno);
     return false;
   }
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     close(fds[0]);
@@ -70,8 +72,11 @@ bool PrivateDisplay::start(std::string& error) {
     return false;
   }
   if (pid == 0) {
-    // The child: the write end as descriptor 3 (kept open across exec), no input, its chatter
-    // about fonts and extensions to nowhere. Only the local socket is listened on.
+    // The child: ended with us even when we are killed (no server is left behind), the write
+    // end as descriptor 3 (kept open across exec), no input, its chatter about fonts and
+    // extensions to nowhere. Only the local socket is listened on.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);  // we ended before the line above took effect
     const int devNull = open("/dev/null", O_RDWR);
     if (devNull >= 0) {
       dup2(devNull, 0);

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -111,6 +115,54 @@ TEST_F(ExportPng, NeverUsesTheDisplayItIsGiven) {
   const CliRun r = runProgram({"--export-png", out, routers, "--size", "200x100"}, work, {"DISPLAY=:997"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(readPicture(out).width, 200);
+}
+
+// The children of a process, from /proc.
+std::vector<pid_t> childrenOf(pid_t pid) {
+  std::vector<pid_t> out;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  pid_t child = 0;
+  while (in >> child) out.push_back(child);
+  return out;
+}
+
+TEST_F(ExportPng, AKilledRunLeavesNoDisplayServerBehind) {
+  const std::string program = std::string(TOPO_BINARY_DIR) + "/topolumina", out = work + "/killed.png";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const std::string home = "HOME=" + work;
+    char* const envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>(home.c_str()), nullptr};
+    execle(program.c_str(), program.c_str(), "--export-png", out.c_str(), routers.c_str(), "--size", "4000x3000",
+           static_cast<char*>(nullptr), envp);
+    _exit(127);
+  }
+  // Its display server, once started.
+  pid_t server = -1;
+  for (int i = 0; i < 500 && server < 0; ++i) {
+    for (pid_t c : childrenOf(pid)) {
+      const std::string name = wholeFile("/proc/" + std::to_string(c) + "/comm");
+      if (name.rfind("Xvfb", 0) == 0) server = c;
+    }
+    if (server < 0) usleep(10000);
+  }
+  // Killed once the server is up and the drawing under way (a server killed before it says it
+  // is ready would end anyway, on writing to a closed pipe).
+  usleep(1500000);
+  int status = 0;
+  const bool stillRunning = waitpid(pid, &status, WNOHANG) == 0;
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  ASSERT_GT(server, 0) << "no Xvfb child was seen";
+  ASSERT_TRUE(stillRunning) << "the export ended before it could be killed";
+  // The server is told by the system that its parent died and ends.
+  bool gone = false;
+  for (int i = 0; i < 300 && !gone; ++i) {
+    gone = kill(server, 0) != 0 || wholeFile("/proc/" + std::to_string(server) + "/stat").find(" Z ") != std::string::npos;
+    if (!gone) usleep(10000);
+  }
+  EXPECT_TRUE(gone) << "Xvfb " << server << " outlived the killed run";
+  EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(ExportPng, RefusesDamagedFilesAndBadSizesWithoutAPicture) {
