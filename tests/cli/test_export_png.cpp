@@ -117,6 +117,19 @@ TEST_F(ExportPng, NeverUsesTheDisplayItIsGiven) {
   EXPECT_EQ(readPicture(out).width, 200);
 }
 
+TEST_F(ExportPng, LeavesARunningSessionsRecoveryFileAndTheSettingsAlone) {
+  // A session of the program is open with unsaved work: its recovery file is in the data folder.
+  const std::string home = work + "/home", data = home + "/.local/share/topolumina";
+  fs::create_directories(data);
+  const std::string unsaved = wholeFile(routers);
+  std::ofstream(data + "/recovery.t2d", std::ios::binary) << unsaved;
+  const CliRun r = runProgram({"--export-png", work + "/beside.png", routers, "--size", "200x100"}, home);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(wholeFile(data + "/recovery.t2d"), unsaved) << "the session's recovery file was touched";
+  EXPECT_FALSE(fs::exists(data + "/recovered.t2d"));
+  EXPECT_FALSE(fs::exists(home + "/.config/topolumina/user.conf")) << "a script's run wrote the settings";
+}
+
 // The children of a process, from /proc.
 std::vector<pid_t> childrenOf(pid_t pid) {
   std::vector<pid_t> out;
