@@ -77,7 +77,9 @@ TEST(ExportWebGLCommand, WritesTheFolderTheMenuCommandWritesAndTheBrowserShowsIt
   EXPECT_EQ(scriptNames, names);
   for (const auto& [name, bytes] : menuFiles) {
     auto found = scriptFiles.find(name);
-    if (found != scriptFiles.end()) EXPECT_TRUE(found->second == bytes) << name << " differs";
+    if (found != scriptFiles.end()) {
+      EXPECT_TRUE(found->second == bytes) << name << " differs";
+    }
   }
 
   if (!HeadlessBrowser::available()) GTEST_SKIP() << "Debian's chromium is not installed (scripts/setup.sh)";
