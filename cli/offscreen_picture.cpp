@@ -24,6 +24,7 @@ namespace {
 constexpr uint32_t kBackground = 0xFFC0C0FF;  // the frame loop's clear colour
 // The picture is drawn at twice its size and halved (a render target has no multisampling).
 constexpr int kSupersample = 2;
+constexpr irr::u32 kSampledLimit = 8192;
 constexpr float kMargin = 0.92f;  // the part of the view the diagram may fill
 
 // The diagram's own nodes: elements, connectors, elevations and text boxes (not the floor, the
@@ -93,9 +94,13 @@ bool writeDiagramPicture(AppState& app, int width, int height, const std::string
     return false;
   }
   const irr::core::dimension2du largest = driver->getMaxTextureSize();
+  // Beyond 8192 pixels a side the doubled drawing would cost gigabytes for edges that are
+  // already fine at that size: such pictures are drawn at their own size.
+  const irr::u32 sampledLimitX = std::min<irr::u32>(largest.Width, kSampledLimit);
+  const irr::u32 sampledLimitY = std::min<irr::u32>(largest.Height, kSampledLimit);
   int scale = kSupersample;
-  while (scale > 1 && (static_cast<irr::u32>(width * scale) > largest.Width ||
-                       static_cast<irr::u32>(height * scale) > largest.Height))
+  while (scale > 1 && (static_cast<irr::u32>(width * scale) > sampledLimitX ||
+                       static_cast<irr::u32>(height * scale) > sampledLimitY))
     --scale;
   if (static_cast<irr::u32>(width) > largest.Width || static_cast<irr::u32>(height) > largest.Height) {
     reason = "the picture is larger than the driver can draw (" + std::to_string(largest.Width) + "x" +
