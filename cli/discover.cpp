@@ -21,6 +21,7 @@
 #include "platform/network.h"
 #include "platform/paths.h"
 #include "scene/camera.h"
+#include "scene/terrain.h"
 
 namespace topo {
 
@@ -78,6 +79,13 @@ struct WindowlessApp {
     app.diagram = std::make_unique<Diagram>();
     app.changeTracker = std::make_unique<ChangeTracker>();
     app.mode = 1;
+    // The floor of a new diagram, as the program starts with: the drawing's root goes where the
+    // default view's centre meets it.
+    setTerrain(*app.diagram, &g, 0, 1, 100, 25.f, 25.f, 50.f, 50.f, 5.f, 0);
+    // One frame places the camera and its view, which the pick under the view's centre reads.
+    g.driver->beginScene(true, true, irr::video::SColor(0));
+    g.sceneManager->drawAll();
+    g.driver->endScene();
     return true;
   }
   ~WindowlessApp() {
