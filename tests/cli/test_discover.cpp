@@ -7,6 +7,7 @@
 #include <irrlicht.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ struct Drawn {
   bool read = false;
   Lines devices, interfaces, networks;
   int connectors = 0, connectorsWithInterface = 0;
+  // Elements whose shape's base is not 0.01 above the floor, as CREATE rests them.
+  int offTheFloor = 0;
 };
 
 Drawn readDrawn(const std::string& path) {
@@ -55,6 +58,7 @@ Drawn readDrawn(const std::string& path) {
     for (int32_t i = 0; i < d.elementSlotCount(); ++i) {
       const Element* e = usedElement(d, i);
       if (!e) continue;
+      if (std::fabs(e->position.Y + e->boxMin.Y * e->scale.Y - 0.01f) > 1e-3f) ++drawn.offTheFloor;
       if (e->l3Kind == L3KindDevice && e->l3Device) {
         const L3Device& dev = *e->l3Device;
         drawn.devices.push_back(std::string(e->name) + " '" + dev.community + "' " + formatIPv4(dev.mgmtIPv4));
@@ -143,6 +147,7 @@ TEST_F(DiscoverCommand, SavesTheNetworkAsTheTableListsIt) {
     EXPECT_EQ(drawn.networks, kNetworks) << c.name;
     EXPECT_EQ(drawn.connectors, 10) << c.name;
     EXPECT_EQ(drawn.connectorsWithInterface, 10) << c.name;
+    EXPECT_EQ(drawn.offTheFloor, 0) << c.name;
   }
 }
 
