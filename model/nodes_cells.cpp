@@ -321,7 +321,10 @@ NodeCell* NodeCells::cellAt(irr::scene::ISceneManager* smgr, const vector3df& po
     const float s = std::floor(v / edge_);
     return static_cast<int64_t>(std::isfinite(s) ? std::max(-1e6f, std::min(1e6f, s)) : 0.0f);
   };
-  const int64_t key = (square(point.X) << 32) ^ (square(point.Z) & 0xFFFFFFFF);
+  // Shifted as unsigned: a cell left of the origin has a negative column, and shifting a
+  // negative number is undefined.
+  const int64_t key = static_cast<int64_t>((static_cast<uint64_t>(square(point.X)) << 32) ^
+                                           (static_cast<uint64_t>(square(point.Z)) & 0xFFFFFFFFu));
   auto it = cells_.find(key);
   if (it != cells_.end()) {
     if (it->second->getParent()) return it->second;

@@ -41,6 +41,14 @@ inline CliRun runProgram(const std::vector<std::string>& args, const std::string
   std::string command = folder.empty() ? std::string() : "cd " + shellQuoted(folder) + " && ";
   command += "env -i PATH=/usr/bin:/bin HOME=" + shellQuoted(home);
   for (const std::string& e : extraEnv) command += " " + shellQuoted(e);
+  // The exports draw with Mesa, which leaves allocations behind at exit that the leak checker of
+  // a sanitizer build would report against the program (as tests/with_xvfb.sh says); other
+  // builds ignore the variable.
+  for (const std::string& a : args)
+    if (a == "--export-png" || a == "--export-webgl") {
+      command += " ASAN_OPTIONS=detect_leaks=0";
+      break;
+    }
   command += " " + shellQuoted(std::string(TOPO_BINARY_DIR) + "/topolumina");
   for (const std::string& a : args) command += " " + shellQuoted(a);
   command += " >" + shellQuoted(base + ".out") + " 2>" + shellQuoted(base + ".err") + " </dev/null";
