@@ -201,6 +201,8 @@ void Topolumina::startUp(const StartOptions& options) {
   // A recovery file left behind means the last run ended without a clean exit: its unsaved
   // diagram is moved aside (so this run's autosave cannot overwrite it) and opened, unnamed,
   // with a message saying where it is kept.
+  batch_ = options.batch;
+  if (batch_) return;
   autosave_ = std::make_unique<Autosaver>(recoveryFilePath(), uint64_t(std::max(1, options.autosaveSeconds)) * 1000u);
   const std::string kept = keepRecoveryFromLastRun(autosave_->path());
   if (!kept.empty() && options.file.empty() && openDiagramFile(kept)) {
@@ -270,7 +272,7 @@ Topolumina::~Topolumina() {
   // while it still exists; a discovery's worker ends before anything it was started with goes.
   monitoring.reset();
   endDiscovery(*this);
-  writeSettings(settingsPath, settings);
+  if (!batch_) writeSettings(settingsPath, settings);
   if (autosave_) autosave_->removeRecovery();  // a clean exit leaves nothing to recover
   forgetFileChooser(*this);
   forgetToolState(*this);

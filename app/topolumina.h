@@ -24,6 +24,9 @@ struct StartOptions {
   std::string file;       // the first argument that does not begin with "-"
   bool control = false;   // --control: read driving commands from standard input (tests)
   int autosaveSeconds = 180;  // --autosave-seconds: how often unsaved work goes to the recovery file
+  // A command-line run without the frame loop (--export-webgl, --export-png): no autosave, the
+  // recovery file of a running session is left alone and the settings file is not written.
+  bool batch = false;
 };
 
 // The application object: owns everything for the life of the process (its AppState) and
@@ -100,6 +103,7 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   int pendingTemplates_ = -1;  // the diagram kind whose shape libraries wait to be loaded
   bool busy_ = false;  // a busy frame is asking the engine for its window messages
   std::thread::id loopThread_ = std::this_thread::get_id();  // the thread that made the program
+  bool batch_ = false;
 };
 
 }  // namespace topo

@@ -4,6 +4,7 @@
 
 #include "files/diagram_file.h"
 #include "files/diagram_file_io.h"
+#include "files/xml_import.h"
 #include "meshes/mesh_group_library.h"
 #include "model/diagram.h"
 #include "model/graphics_context.h"
@@ -29,16 +30,36 @@ int countUsed(const Diagram& d, int& connectors) {
   return elements;
 }
 
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// One line on the diagram's records once read: "ok" with its counts, else what disagrees.
+int reportDiagram(const Diagram& d, const std::string& file, FILE* out, FILE* err) {
+  std::string broken;
+  if (!checkDiagramInvariants(d, &broken)) {
+    std::fprintf(err, "%s: read, but its records disagree: %s\n", file.c_str(), broken.c_str());
+    return 1;
+  }
+  int connectors = 0;
+  const int elements = countUsed(d, connectors);
+  std::fprintf(out, "%s: ok (%d elements, %d connectors)\n", file.c_str(), elements, connectors);
+  return 0;
+}
+
 }  // namespace
 
 int runCheck(const std::string& file, const std::string& dataDirOverride, FILE* out, FILE* err) {
-  const bool diagram = endsWith(file, ".t2d"), meshGroup = endsWith(file, ".t2m");
-  if (!diagram && !meshGroup) {
-    std::fprintf(out, "%s: not checked: only diagrams (.t2d) and mesh groups (.t2m) are read\n", file.c_str());
+  const bool diagram = endsWith(file, ".t2d"), meshGroup = endsWith(file, ".t2m"), xml = endsWith(file, ".xml");
+  if (!diagram && !meshGroup && !xml) {
+    std::fprintf(err, "%s: not checked: only diagrams (.t2d), XML diagrams (.xml) and mesh groups (.t2m) are read\n",
+                 file.c_str());
     return 1;
   }
   if (!fileExists(file)) {
-    std::fprintf(out, "%s: the file does not exist\n", file.c_str());
+    std::fprintf(err, "%s: the file does not exist\n", file.c_str());
     return 1;
   }
   std::string installPath;
@@ -71,23 +92,24 @@ int runCheck(const std::string& file, const std::string& dataDirOverride, FILE* 
         std::fprintf(out, "%s: ok (mesh group)\n", file.c_str());
         status = 0;
       } else {
-        std::fprintf(out, "%s: the mesh group could not be read\n", file.c_str());
+        std::fprintf(err, "%s: the mesh group could not be read\n", file.c_str());
+      }
+    } else if (xml) {
+      // As "Open XML Diagram..." reads it: mesh groups named by file are looked for beside it.
+      ImportedDiagram imported;
+      const MeshGroupLoader loader = fileMeshGroupLoader(&ctx, installPath, folderOf(file));
+      if (!importXmlDiagram(file, loader, imported, error)) {
+        std::fprintf(err, "%s: %s\n", file.c_str(), error.c_str());
+      } else {
+        status = reportDiagram(*imported.diagram, file, out, err);
       }
     } else {
       Diagram d;
       const DiagramFileContext context{&library, nullptr, nullptr};
       if (!loadDiagram(d, file, context)) {
-        std::fprintf(out, "%s: %s\n", file.c_str(), openFailureReason(d.loadStatus, file).c_str());
+        std::fprintf(err, "%s: %s\n", file.c_str(), openFailureReason(d.loadStatus, file).c_str());
       } else {
-        std::string broken;
-        if (!checkDiagramInvariants(d, &broken)) {
-          std::fprintf(out, "%s: read, but its records disagree: %s\n", file.c_str(), broken.c_str());
-        } else {
-          int connectors = 0;
-          const int elements = countUsed(d, connectors);
-          std::fprintf(out, "%s: ok (%d elements, %d connectors)\n", file.c_str(), elements, connectors);
-          status = 0;
-        }
+        status = reportDiagram(d, file, out, err);
       }
     }
   }

@@ -131,7 +131,8 @@ bool saveDiagramTo(AppState& app, EditorHost& host, const std::string& path) {
   if (saveDiagram(*app.diagram, path, context, &reason)) return true;
   // A failed save is never passed over in silence: the user would believe the work was kept.
   // The message holds the path, which is UTF-8 like every name on the disk.
-  std::string text = platform::displayFromUtf8(saveFailureMessage(diagramFilePath(path), reason));
+  // saveDiagram's reason is already the whole sentence, path included.
+  std::string text = platform::displayFromUtf8(reason);
   showError(app, host, "Error", text.c_str());
   return false;
 }

@@ -67,8 +67,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Web links open with xdg-open; SSH sessions and ping run in a terminal; printing goes to CUPS's
-# lp; RDP definitions start xfreerdp and Telnet ones telnet.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, openssh-client, xterm | x-terminal-emulator")
+# lp; RDP definitions start xfreerdp and Telnet ones telnet; --export-webgl and --export-png draw
+# on a private Xvfb display.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, openssh-client, xterm | x-terminal-emulator, xvfb")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, freerdp2-x11, telnet")
 include(CPack)
 

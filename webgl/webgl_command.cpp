@@ -7,7 +7,7 @@
 
 namespace topo {
 
-bool runWebGLExport(AppState& app, EditorHost& host, const std::string& folder) {
+WebGLExportSource webGLExportSource(const AppState& app) {
   WebGLExportSource source;
   source.diagram = app.diagram.get();
   source.library = app.meshLibrary.get();
@@ -15,8 +15,12 @@ bool runWebGLExport(AppState& app, EditorHost& host, const std::string& folder) 
   source.scene = app.graphics ? app.graphics->sceneManager : nullptr;
   source.installPath = app.installPath;
   source.customFloor = app.floorImage.present() ? &app.floorImage.image : nullptr;
+  return source;
+}
+
+bool runWebGLExport(AppState& app, EditorHost& host, const std::string& folder) {
   std::string reason;
-  if (!exportWebGL(folder, source, &reason)) {
+  if (!exportWebGL(folder, webGLExportSource(app), &reason)) {
     // The message names no cause; the log keeps it for whoever looks into the failure.
     std::fprintf(stderr, "WebGL export to %s failed: %s\n", folder.c_str(), reason.c_str());
     showError(app, host, "Error", "There was an error exporting to WebGL.");

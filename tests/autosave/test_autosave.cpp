@@ -2,7 +2,11 @@
 // the diagram differs from its saved file, never before the interval, and goes on a clean exit.
 #include "autosave/autosave.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <thread>
 #include <filesystem>
 
 #include "files/diagram_file.h"
@@ -78,6 +82,42 @@ TEST_F(AutosaveTest, WritesOnlyAfterTheIntervalAndOnlyWhatASaveWouldWrite) {
   EXPECT_EQ(bytesOf(back), bytesOf(d));
   saver.removeRecovery();
   EXPECT_FALSE(fs::exists(recovery));
+}
+
+// The frame goes on while the worker writes: the diagram is edited, the result is read and the
+// clock ticks every few milliseconds. A tick during a write takes no snapshot, and the file ends
+// holding the last snapshot taken, whatever the timing (also run under ThreadSanitizer).
+TEST_F(AutosaveTest, EditsDuringAWriteNeverReachTheFileOutOfTurn) {
+  for (int i = 1; i < 2000; ++i)
+    ASSERT_GE(addElement(d, V(float(i % 50), 1, float(i / 50)), V(), V(1, 1, 1), Rgb{1, 2, 3}, kCube, &meshes), 0);
+  Autosaver saver(recovery, 1);  // every tick is due: only a running write refuses one
+  std::vector<uint8_t> lastTaken;
+  int taken = 0, refusedWhileBusy = 0;
+  saver.tick(d, context, 0);
+  // Frames every millisecond until a few snapshots were written and a few ticks met a write, or
+  // two seconds passed (ThreadSanitizer, which orders accesses by their locks and threads rather
+  // than by their timing, makes the snapshots so slow that the writes end before the next tick).
+  const auto start = std::chrono::steady_clock::now();
+  for (uint64_t now = 2; taken < 5 || (refusedWhileBusy < 5 && now < 2000);) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    now = 2 + static_cast<uint64_t>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    ASSERT_TRUE(setElementName(d, 0, ("core-" + std::to_string(now)).c_str()));
+    const std::string before = saver.lastResult();  // read while the worker may be writing it
+    if (saver.tick(d, context, now)) {
+      lastTaken = bytesOf(d);  // the diagram as the snapshot took it
+      ++taken;
+    } else {
+      ++refusedWhileBusy;
+    }
+    EXPECT_TRUE(before.empty() || before == "written") << before;
+  }
+  saver.wait();
+  EXPECT_GE(taken, 5);
+  EXPECT_EQ(saver.lastResult(), "written");
+  EXPECT_TRUE(fileBytes(recovery) == lastTaken) << "the file holds another snapshot than the last taken";
+  // Every tick was due: those that took nothing came while a write ran.
+  std::printf("%d snapshots, %d ticks during a write\n", taken, refusedWhileBusy);
 }
 
 TEST_F(AutosaveTest, NothingIsWrittenWhileTheDiagramEqualsItsSavedFile) {

@@ -298,6 +298,10 @@ TEST_F(CommandsTest, AFailedSaveIsReported) {
   ASSERT_NE(lastMessage(), nullptr);
   EXPECT_EQ(lastMessage()->title, "Error");
   EXPECT_FALSE(lastMessage()->line1.empty());
+  // The reason is said once, not wrapped in a second copy of itself.
+  const std::string& said = lastMessage()->line1;
+  EXPECT_EQ(said.find("could not be saved"), said.rfind("could not be saved")) << said;
+  EXPECT_NE(said.find("/nonexistent-folder-for-topo/x.t2d"), std::string::npos) << said;
   EXPECT_EQ(app.modalState, MODAL_MESSAGE);
   EXPECT_TRUE(diagram().fileName.empty());
 }
