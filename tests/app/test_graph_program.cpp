@@ -4,22 +4,14 @@
 // in the scene; while the test sends growing bursts over the loopback, the samples arrive every
 // 10 s and the board's chart shows the output line rising; the graph's own menu removes it.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 
-#include "files/diagram_file.h"
-#include "meshes/mesh_group_library.h"
-#include "model/diagram.h"
-#include "model/diagram_connectors.h"
-#include "model/diagram_elements.h"
-#include "model/l3.h"
 #include "program_driver.h"
-#include "tests/editing/null_engine_app.h"
-#include "tests/monitoring/monitoring_test_support.h"
+#include "router_lan_fixture.h"
 
 using namespace drive;
 
@@ -27,73 +19,8 @@ namespace {
 
 constexpr uint32_t kSegment = 0x02000000u;  // segment 0 of connector 0
 
-// Pixels of a saved picture near a colour.
-long countNear(const std::string& png, int r, int g, int b, int tolerance = 60) {
-  long n = 0;
-  irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
-  irr::video::IImage* image = device->getVideoDriver()->createImageFromFile(png.c_str());
-  if (image) {
-    const auto size = image->getDimension();
-    for (irr::u32 y = 0; y < size.Height; ++y)
-      for (irr::u32 x = 0; x < size.Width; ++x) {
-        const irr::video::SColor p = image->getPixel(x, y);
-        n += std::abs(int(p.getRed()) - r) + std::abs(int(p.getGreen()) - g) + std::abs(int(p.getBlue()) - b) <
-             tolerance;
-      }
-    image->drop();
-  }
-  device->drop();
-  return n;
-}
-
-// The router and a network joined by a connector that carries the router's interface "lo".
 std::string writeDiagram(const std::string& folder, uint16_t snmpPort) {
-  topo::GraphicsContext g;
-  topo::testing::startNullEngine(g);
-  std::string path = folder + "/graphed.t2d";
-  {
-    topo::MeshGroupLibrary library(&g);
-    if (library.addGroupFromFile(std::string(TOPO_DATA_DIR) + "/meshes/ldevices.t2m") < 0) return "";
-    topo::Diagram d;
-    const int32_t router = topo::addElement(d, {-3, 0, 0}, {0, 0, 0}, {0, 0, 0}, topo::Rgb{90, 90, 160},
-                                            topo::meshRefOf(0, 0), &library);
-    const int32_t lan = topo::addElement(d, {3, 0, 0}, {0, 0, 0}, {0, 0, 0}, topo::Rgb{90, 160, 90},
-                                         topo::meshRefOf(0, 0), &library);
-    if (router < 0 || lan < 0 || !topo::setElementL3Kind(d, router, topo::L3KindDevice) ||
-        !topo::setElementL3Kind(d, lan, topo::L3KindNetwork))
-      return "";
-    topo::setElementName(d, router, "router");
-    topo::L3Device& dev = *topo::usedElement(d, router)->l3Device;
-    dev.mgmtIPv4 = {127, 0, 0, 1};
-    dev.community = topo::nettest::Snmpd::kCommunity;
-    dev.snmpPort = snmpPort;
-    const int32_t c = topo::addConnector(d, router, -1, lan, -1, topo::ShapeLine, topo::Rgb{40, 40, 40}, 0.1f, {}, {});
-    if (c != 0) return "";
-    topo::Connector& k = *d.connectorSlots[0];
-    topo::L3Interface* iface = topo::createConnectorInterface(k.l3Interface, &k, &dev, topo::elementL3Network(d, lan));
-    if (!iface) return "";
-    iface->name = "lo";
-    topo::DiagramFileContext ctx;
-    ctx.meshes = &library;
-    if (!topo::saveDiagram(d, path, ctx)) path.clear();
-  }
-  g.device->drop();
-  return path;
-}
-
-// `bytes` of UDP payload to a port on the loopback where nothing listens.
-void loopbackBurst(int bytes) {
-  int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(topo::montest::closedTcpPort());
-  to.sin_addr.s_addr = topo::nettest::ipv4("127.0.0.1");
-  char payload[1400] = {};
-  for (int sent = 0; sent < bytes; sent += sizeof payload) {
-    sendto(s, payload, sizeof payload, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    if (sent % 70000 == 0) usleep(500);
-  }
-  close(s);
+  return writeRouterLanDiagram(folder + "/graphed.t2d", snmpPort);
 }
 
 TEST(GraphProgram, APredefinedTrafficGraphRisesOnItsBoardAndIsRemovedFromItsMenu) {

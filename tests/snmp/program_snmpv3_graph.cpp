@@ -22,6 +22,7 @@
 #include "model/l3.h"
 #include "net/snmp_profiles.h"
 #include "tests/app/program_driver.h"
+#include "tests/app/router_lan_fixture.h"
 #include "tests/editing/null_engine_app.h"
 #include "tests/monitoring/monitoring_test_support.h"
 
@@ -33,24 +34,6 @@ constexpr uint32_t kSegment = 0x02000000u;  // segment 0 of connector 0
 constexpr uint32_t kStranger = 0x01000002u;  // element 2
 const char* kAuthPass = "graph-auth-Pass-3";
 const char* kPrivPass = "graph-priv-Pass-4";
-
-long countNear(const std::string& png, int r, int g, int b, int tolerance = 60) {
-  long n = 0;
-  irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
-  irr::video::IImage* image = device->getVideoDriver()->createImageFromFile(png.c_str());
-  if (image) {
-    const auto size = image->getDimension();
-    for (irr::u32 y = 0; y < size.Height; ++y)
-      for (irr::u32 x = 0; x < size.Width; ++x) {
-        const irr::video::SColor p = image->getPixel(x, y);
-        n += std::abs(int(p.getRed()) - r) + std::abs(int(p.getGreen()) - g) + std::abs(int(p.getBlue()) - b) <
-             tolerance;
-      }
-    image->drop();
-  }
-  device->drop();
-  return n;
-}
 
 std::string fileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -119,19 +102,6 @@ std::string writeDiagram(const std::string& folder, uint16_t snmpPort) {
   return path;
 }
 
-void loopbackBurst(int bytes) {
-  int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(topo::montest::closedTcpPort());
-  to.sin_addr.s_addr = topo::nettest::ipv4("127.0.0.1");
-  char payload[1400] = {};
-  for (int sent = 0; sent < bytes; sent += sizeof payload) {
-    sendto(s, payload, sizeof payload, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    if (sent % 70000 == 0) usleep(500);
-  }
-  close(s);
-}
 
 void rightClick(ProgramDriver& p, const ScreenPoint& at) {
   const std::string xy = std::to_string(at.x) + " " + std::to_string(at.y);
