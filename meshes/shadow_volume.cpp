@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -248,34 +249,77 @@ bool boxOutsideFrustum(const irr::core::aabbox3d<irr::f32>& box, const irr::scen
   return false;
 }
 
-bool ShadowVolumeNode::outsideView() const {
+float shadowLength(const irr::core::aabbox3d<irr::f32>& casterBox, const irr::core::vector3df& light, float floorY) {
+  const float floor = std::min(floorY, casterBox.MinEdge.Y);
+  irr::core::vector3df corners[8];
+  casterBox.getEdges(corners);
+  float longest = 0.0f;
+  for (const irr::core::vector3df& c : corners) {
+    const irr::core::vector3df ray = c - light;
+    if (ray.Y >= 0.0f) return -1.0f;
+    longest = std::max(longest, static_cast<float>((ray * ((floor - c.Y) / ray.Y)).getLength()));
+  }
+  return longest;
+}
+
+ScreenScale screenScaleOf(const irr::scene::ICameraSceneNode& camera, float viewportHeight) {
+  ScreenScale s;
+  s.eye = camera.getAbsolutePosition();
+  s.orthogonal = camera.isOrthogonal();
+  // The projection's vertical scale maps a unit at distance 1 (or any distance when orthogonal)
+  // to that share of half the viewport's height.
+  s.pixelsPerUnit = std::fabs(camera.getProjectionMatrix()[5]) * viewportHeight * 0.5f;
+  return s;
+}
+
+float projectedPixels(const irr::core::aabbox3d<irr::f32>& box, float length, const ScreenScale& scale) {
+  if (!(scale.pixelsPerUnit > 0.0f) || !std::isfinite(scale.pixelsPerUnit)) return HUGE_VALF;
+  if (scale.orthogonal) return length * scale.pixelsPerUnit;
+  const float nearest = static_cast<float>(box.getCenter().getDistanceFrom(scale.eye)) -
+                        static_cast<float>(box.getExtent().getLength()) * 0.5f;
+  if (!(nearest > 1e-3f)) return HUGE_VALF;
+  return length * scale.pixelsPerUnit / nearest;
+}
+
+ShadowVolumeNode::Seen ShadowVolumeNode::seen() const {
   irr::video::IVideoDriver* driver = SceneManager->getVideoDriver();
   const irr::scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
-  if (!camera || !Parent) return false;
+  if (!camera || !Parent) return Seen::Drawn;
   const irr::scene::SViewFrustum* frustum = camera->getViewFrustum();
-  if (!frustum) return false;
+  if (!frustum) return Seen::Drawn;
   const irr::core::aabbox3d<irr::f32> caster = Parent->getTransformedBoundingBox();
   const irr::core::vector3df origin = Parent->getAbsolutePosition();
   bool anyLight = false;
+  float longest = 0.0f;
   irr::core::aabbox3d<irr::f32> reach(caster);
   for (irr::u32 i = 0; i < driver->getDynamicLightCount(); ++i) {
     const irr::video::SLight& light = driver->getDynamicLight(i);
     if (!light.CastShadows) continue;
     if ((light.Position - origin).getLengthSQ() > light.Radius * light.Radius * 4.0f) continue;
-    if (!shadowReachBox(caster, light.Position, kShadowFloorY, reach)) return false;
+    if (!shadowReachBox(caster, light.Position, kShadowFloorY, reach)) return Seen::Drawn;
+    longest = std::max(longest, shadowLength(caster, light.Position, kShadowFloorY));
     anyLight = true;
   }
-  return anyLight && boxOutsideFrustum(reach, *frustum);
+  if (!anyLight) return Seen::Drawn;
+  if (boxOutsideFrustum(reach, *frustum)) return Seen::Outside;
+  // The shadow's reach past the caster, and the caster itself (its own dark side lies in its
+  // volume): the larger of the two decides whether the shadow can be seen.
+  const float size = std::max(longest, static_cast<float>(caster.getExtent().getLength()));
+  const float height = static_cast<float>(driver->getViewPort().getHeight());
+  const ScreenScale scale = screenScaleOf(*camera, height > 0 ? height : driver->getScreenSize().Height);
+  return projectedPixels(reach, size, scale) < kShadowMinPixels ? Seen::TooSmall : Seen::Drawn;
 }
 
 void ShadowVolumeNode::render() {
   irr::video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
   if (!driver || !Parent) return;
-  // A shadow that cannot fall anywhere in the view is neither built nor drawn: in a large
-  // diagram most elements are outside the view, and their volumes were most of a frame's cost.
-  // Its volume is built when it comes into view.
-  if (outsideView()) {
-    ++skipped_;
+  // A shadow that cannot fall anywhere in the view, or that is too small there to be seen, is
+  // neither built nor drawn: in a large diagram most elements are outside the view or far away,
+  // and their volumes were most of a frame's cost. Its volume is built when it comes into view,
+  // or near enough.
+  const Seen how = seen();
+  if (how != Seen::Drawn) {
+    ++(how == Seen::Outside ? skipped_ : tooSmall_);
     return;
   }
   // The lights of this frame are known only now, after the engine's light pass.

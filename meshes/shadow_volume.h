@@ -52,6 +52,31 @@ bool shadowReachBox(const irr::core::aabbox3d<irr::f32>& casterBox, const irr::c
 // True when the box lies wholly on the outer side of one of the frustum's planes.
 bool boxOutsideFrustum(const irr::core::aabbox3d<irr::f32>& box, const irr::scene::SViewFrustum& frustum);
 
+// How long, in world units, the shadow of a caster in `casterBox` reaches past the caster from a
+// light at `light`: the longest way from a corner of the box down its light ray to the floor
+// (negative when a ray never comes down to it, so the shadow has no end).
+float shadowLength(const irr::core::aabbox3d<irr::f32>& casterBox, const irr::core::vector3df& light, float floorY);
+
+// How a camera shows sizes: the pixels on screen of one world unit at distance 1 (perspective) or
+// at any distance (orthogonal), from the camera's projection and the viewport's height.
+struct ScreenScale {
+  irr::core::vector3df eye;
+  float pixelsPerUnit = 0.0f;
+  bool orthogonal = false;
+};
+ScreenScale screenScaleOf(const irr::scene::ICameraSceneNode& camera, float viewportHeight);
+
+// The most pixels a length of `length` world units anywhere in `box` covers on screen: seen at the
+// box's nearest possible point (the distance to its centre less its half diagonal). Unbounded
+// when the camera is within that reach.
+float projectedPixels(const irr::core::aabbox3d<irr::f32>& box, float length, const ScreenScale& scale);
+
+// A shadow whose caster and whose reach past the caster both stay under this many pixels on
+// screen is neither built nor drawn: in the whole view of a large diagram most elements are a
+// few pixels tall, and their shadows (a quarter darker than the floor) are invisible or nearly so
+// while each costs as much to draw as a near one.
+constexpr float kShadowMinPixels = 6.0f;
+
 // The shadow node, a child of the mesh node whose mesh it shadows. It is drawn in the engine's
 // shadow pass, with one volume per light that casts shadows and reaches the node, when the
 // shadow can reach the view.
@@ -74,6 +99,8 @@ class ShadowVolumeNode : public irr::scene::IShadowVolumeSceneNode {
   int64_t rebuilds() const { return rebuilds_; }
   // Frames in which the shadow lay outside the view and was skipped.
   int64_t skipped() const { return skipped_; }
+  // Frames in which the shadow could reach the view but was too small there to be drawn.
+  int64_t tooSmall() const { return tooSmall_; }
 
  private:
   std::shared_ptr<const ShadowGeometry> geometry_;
@@ -84,9 +111,12 @@ class ShadowVolumeNode : public irr::scene::IShadowVolumeSceneNode {
   size_t used_ = 0;
   int64_t rebuilds_ = 0;
   int64_t skipped_ = 0;
+  int64_t tooSmall_ = 0;
 
-  // Whether no shadow of this frame's lights can reach the active camera's view.
-  bool outsideView() const;
+  // Whether the shadows of this frame's lights are drawn: not when none can reach the active
+  // camera's view, nor when each is too short there to be seen.
+  enum class Seen { Outside, TooSmall, Drawn };
+  Seen seen() const;
 };
 
 // Adds a shadow node to `parent` for its mesh; the node is owned by the parent.

@@ -246,20 +246,20 @@ TEST(ShadowVolumeNode, ShadowsThatCannotReachTheViewAreNotBuilt) {
   irr::scene::ISceneManager* smgr = engine.context.sceneManager;
   irr::video::IVideoDriver* driver = engine.context.driver;
   irr::scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, V(0, 60, -120), V(0, 0, 0));
-  irr::scene::SMesh* mesh = buildCube(CubeParams{});
+  irr::scene::SMesh* mesh = buildCube(CubeParams{});  // 2 units on each side once scaled: 10 pixels from the camera
   struct Case {
     const char* what;
     V position, scale, light;
     bool built;
   } cases[] = {
-      {"in the view", V(0, 0, 0), V(1, 1, 1), V(-500, 700, -500), true},
-      {"far beside the view, light above", V(2000, 0, 0), V(1, 1, 1), V(-500, 700, -500), false},
-      {"behind the camera, light above", V(0, 0, -400), V(1, 1, 1), V(0, 700, -400), false},
-      {"beyond the far plane", V(0, 0, 5000), V(1, 1, 1), V(0, 700, 5000), false},
+      {"in the view", V(0, 0, 0), V(4, 4, 4), V(-500, 700, -500), true},
+      {"far beside the view, light above", V(2000, 0, 0), V(4, 4, 4), V(-500, 700, -500), false},
+      {"behind the camera, light above", V(0, 0, -400), V(4, 4, 4), V(0, 700, -400), false},
+      {"beyond the far plane", V(0, 0, 5000), V(4, 4, 4), V(0, 700, 5000), false},
       // A tall element beside the view with a low light: its long shadow crosses the view.
-      {"beside the view, shadow across it", V(300, 0, 0), V(1, 100, 1), V(2000, 200, 0), true},
+      {"beside the view, shadow across it", V(300, 0, 0), V(4, 100, 4), V(2000, 200, 0), true},
       // A light below the caster's top: the shadow has no end, so it is always built.
-      {"beside the view, light below its top", V(2000, 0, 0), V(1, 100, 1), V(3000, 50, 0), true},
+      {"beside the view, light below its top", V(2000, 0, 0), V(4, 100, 4), V(3000, 50, 0), true},
   };
   for (const Case& c : cases) {
     irr::scene::IMeshSceneNode* node = smgr->addMeshSceneNode(mesh, nullptr, -1, c.position, V(0, 0, 0), c.scale);
@@ -293,6 +293,107 @@ TEST(ShadowVolumeNode, ShadowsThatCannotReachTheViewAreNotBuilt) {
     node->remove();
   }
   mesh->drop();
+}
+
+// Shadows cost what the user can see: in the view, a shadow too small on screen to be seen (a far
+// element a pixel or two tall) is neither built nor drawn, and comes back when the camera comes
+// close. The window is 800 x 600 and the camera's vertical view 72 degrees: a unit at distance 1
+// is about 413 pixels tall.
+TEST(ShadowVolumeNode, ShadowsTooSmallOnScreenAreNotBuiltUntilTheCameraComesClose) {
+  topo::testing::NullEngine engine;
+  irr::scene::ISceneManager* smgr = engine.context.sceneManager;
+  irr::video::IVideoDriver* driver = engine.context.driver;
+  irr::scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, V(0, 60, -120), V(0, 0, 0));
+  camera->setFarValue(10000.0f);
+  irr::scene::SMesh* mesh = buildCube(CubeParams{});  // 0.5 on each side
+  const V high(-500, 700, -500);
+  struct Case {
+    const char* what;
+    V position, scale, light;
+    float orthoHeight;  // the view's height in world units when orthogonal, else 0
+    bool drawn;
+  } cases[] = {
+      {"near, 2 units: about 10 pixels", V(0, 0, 0), V(4, 4, 4), high, 0, true},
+      {"far, 2 units: under a pixel", V(0, 0, 1500), V(4, 4, 4), high, 0, false},
+      {"far and tall: its height is seen", V(0, 0, 1500), V(4, 400, 4), high, 0, true},
+      {"far and wide: its breadth is seen", V(0, 0, 1500), V(100, 1, 100), high, 0, true},
+      // A light just above the top: the shadow runs far over the floor, and its far end is near.
+      {"far, light just above it: a long shadow", V(0, 0, 1500), V(4, 4, 4), V(0, 2.2f, 1400), 0, true},
+      {"orthogonal, 40 units high: 15 pixels a unit", V(0, 0, 1500), V(4, 4, 4), high, 40, true},
+      {"orthogonal, 4000 units high: a unit is a sixth of a pixel", V(0, 0, 0), V(4, 4, 4), high, 4000, false},
+  };
+  for (const Case& c : cases) {
+    irr::scene::IMeshSceneNode* node = smgr->addMeshSceneNode(mesh, nullptr, -1, c.position, V(0, 0, 0), c.scale);
+    ShadowVolumeNode* shadow = addShadowVolume(node, 1000.0f);
+    ASSERT_NE(shadow, nullptr);
+    irr::video::SLight light;
+    light.Position = c.light;
+    light.Radius = 100000.0f;
+    light.CastShadows = true;
+    driver->deleteAllDynamicLights();
+    driver->addDynamicLight(light);
+    smgr->setActiveCamera(camera);
+    irr::core::matrix4 projection;
+    if (c.orthoHeight > 0) {  // the orthogonal cases come last: the camera stays orthogonal
+      projection.buildProjectionMatrixOrthoLH(c.orthoHeight * 4 / 3, c.orthoHeight, 1.0f, 10000.0f);
+      camera->setProjectionMatrix(projection, true);
+    }
+    camera->setPosition(V(0, 60, -120));
+    camera->setTarget(c.position);
+    smgr->getRootSceneNode()->OnAnimate(0);
+    camera->render();
+    shadow->render();
+    EXPECT_EQ(shadow->skipped(), 0) << c.what;  // every case lies in the view
+    EXPECT_EQ(shadow->rebuilds(), c.drawn ? 1 : 0) << c.what;
+    EXPECT_EQ(shadow->volumeCount(), c.drawn ? 1u : 0u) << c.what;
+    EXPECT_EQ(shadow->tooSmall(), c.drawn ? 0 : 1) << c.what;
+    if (!c.drawn) {
+      // Coming close brings the shadow back: 60 units away (or a view 40 units high).
+      if (c.orthoHeight > 0) {
+        projection.buildProjectionMatrixOrthoLH(40 * 4 / 3.0f, 40, 1.0f, 10000.0f);
+        camera->setProjectionMatrix(projection, true);
+      }
+      camera->setPosition(c.position + V(0, 30, -50));
+      smgr->getRootSceneNode()->OnAnimate(0);
+      camera->render();
+      shadow->render();
+      EXPECT_EQ(shadow->rebuilds(), 1) << c.what;
+      EXPECT_EQ(shadow->volumeCount(), 1u) << c.what;
+      EXPECT_EQ(shadow->tooSmall(), 1) << c.what;
+      // Going away again drops it from the frame; its volume is kept for the way back.
+      camera->setPosition(c.position + V(0, 1500, -3000));
+      smgr->getRootSceneNode()->OnAnimate(0);
+      camera->render();
+      shadow->render();
+      if (c.orthoHeight > 0) EXPECT_EQ(shadow->tooSmall(), 1) << c.what;  // the zoom, not the distance, decides
+      else EXPECT_EQ(shadow->tooSmall(), 2) << c.what;
+      EXPECT_EQ(shadow->rebuilds(), 1) << c.what;
+    }
+    node->remove();
+  }
+  mesh->drop();
+}
+
+TEST(ShadowVolume, ProjectedPixelsFollowDistanceAndZoom) {
+  const irr::core::aabbox3df box(V(-1, 0, -1), V(1, 2, 1));
+  const float halfDiagonal = std::sqrt(12.0f) / 2;
+  ScreenScale perspective{V(0, 1, -100), 400.0f, false};
+  // Seen from 100 units away, at the box's nearest possible point.
+  EXPECT_NEAR(projectedPixels(box, 2.0f, perspective), 2.0f * 400.0f / (100.0f - halfDiagonal), 1e-3f);
+  perspective.eye = V(0, 1, -1000);
+  EXPECT_NEAR(projectedPixels(box, 2.0f, perspective), 2.0f * 400.0f / (1000.0f - halfDiagonal), 1e-3f);
+  // From within the box's reach nothing is too small.
+  perspective.eye = V(0, 1, 0);
+  EXPECT_GT(projectedPixels(box, 2.0f, perspective), 1e30f);
+  const ScreenScale orthogonal{V(0, 1, -100000), 3.0f, true};
+  EXPECT_FLOAT_EQ(projectedPixels(box, 2.0f, orthogonal), 6.0f);
+  // A camera without a usable projection hides nothing.
+  EXPECT_GT(projectedPixels(box, 2.0f, ScreenScale{V(0, 0, -10), 0.0f, false}), 1e30f);
+  // The shadow's length past the caster: a light straight above at 4 lands each top corner of a
+  // box 2 high on the floor one unit further out in x and in z, sqrt(6) from where it starts.
+  const float length = shadowLength(box, V(0, 4, 0), 0.0f);
+  EXPECT_NEAR(length, std::sqrt(2.0f + 4.0f), 1e-4f);
+  EXPECT_LT(shadowLength(box, V(10, 2, 0), 0.0f), 0.0f);  // a light level with its top: no end
 }
 
 TEST(ShadowVolume, ReachBoxRunsFromTheCasterToTheFloorAlongTheLightsRays) {
