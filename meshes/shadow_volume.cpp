@@ -127,7 +127,18 @@ std::shared_ptr<const ShadowGeometry> sharedShadowGeometry(const irr::scene::IMe
 int64_t shadowGeometriesMade() { return g_made; }
 
 void buildShadowVolume(const ShadowGeometry& g, const irr::core::vector3df& light, float infinity,
-                       irr::core::array<irr::core::vector3df>& out) {
+                       irr::core::array<irr::core::vector3df>& out, const irr::core::plane3df* ground) {
+  // How far to push a point away from the light.
+  auto pushed = [&](const irr::core::vector3df& p) {
+    const irr::core::vector3df way = (p - light).normalize();
+    float length = infinity;
+    if (ground) {
+      const float down = way.dotProduct(ground->Normal);
+      const float above = p.dotProduct(ground->Normal) + ground->D;
+      if (down < 0.0f && above >= 0.0f) length = std::min(infinity, above / -down);
+    }
+    return p + way * length;
+  };
   out.set_used(0);
   const uint32_t faces = g.triangleCount();
   std::vector<uint8_t> lit(faces);
@@ -145,8 +156,8 @@ void buildShadowVolume(const ShadowGeometry& g, const irr::core::vector3df& ligh
       if (other != f && lit[other]) continue;  // an inner edge of the lit side
       const irr::core::vector3df& a = g.positions[g.indices[3 * f + e]];
       const irr::core::vector3df& b = g.positions[g.indices[3 * f + (e + 1) % 3]];
-      const irr::core::vector3df farA = a + (a - light).normalize() * infinity;
-      const irr::core::vector3df farB = b + (b - light).normalize() * infinity;
+      const irr::core::vector3df farA = pushed(a);
+      const irr::core::vector3df farB = pushed(b);
       out.push_back(a);
       out.push_back(b);
       out.push_back(farA);
@@ -167,6 +178,7 @@ ShadowVolumeNode::ShadowVolumeNode(const irr::scene::IMesh* mesh, irr::scene::IS
 void ShadowVolumeNode::setShadowMesh(const irr::scene::IMesh* mesh) {
   geometry_ = sharedShadowGeometry(mesh);
   builtFor_.clear();
+  builtGround_.clear();
   volumes_.clear();
   used_ = 0;
 }
@@ -178,6 +190,14 @@ void ShadowVolumeNode::updateShadowVolumes() {
   const irr::core::vector3df origin = Parent->getAbsolutePosition();
   irr::core::matrix4 toObject = Parent->getAbsoluteTransformation();
   if (!toObject.makeInverse()) return;  // a flat node casts nothing
+  // The plane a little below the lowest surface the shadow can fall on (the floor's top, or the
+  // caster's bottom when lower), in object space: (M p).Y = floor.
+  const irr::core::matrix4& toWorld = Parent->getAbsoluteTransformation();
+  const float floor = std::min(kShadowFloorY, Parent->getTransformedBoundingBox().MinEdge.Y) - kShadowBelowFloor;
+  irr::core::plane3df ground;
+  ground.Normal.set(toWorld[1], toWorld[5], toWorld[9]);
+  ground.D = toWorld[13] - floor;
+  const bool cut = ground.Normal.getLengthSQ() > 0.0f;
   const irr::u32 lights = driver->getDynamicLightCount();
   bool changed = false;
   for (irr::u32 i = 0; i < lights; ++i) {
@@ -189,12 +209,15 @@ void ShadowVolumeNode::updateShadowVolumes() {
     if (used_ == volumes_.size()) {
       volumes_.emplace_back();
       builtFor_.push_back(local);
-      buildShadowVolume(*geometry_, local, infinity_, volumes_.back());
+      builtGround_.push_back(ground);
+      buildShadowVolume(*geometry_, local, infinity_, volumes_.back(), cut ? &ground : nullptr);
       changed = true;
       ++rebuilds_;
-    } else if (!(builtFor_[used_] == local)) {
+    } else if (!(builtFor_[used_] == local) || !(builtGround_[used_].Normal == ground.Normal) ||
+               builtGround_[used_].D != ground.D) {
       builtFor_[used_] = local;
-      buildShadowVolume(*geometry_, local, infinity_, volumes_[used_]);
+      builtGround_[used_] = ground;
+      buildShadowVolume(*geometry_, local, infinity_, volumes_[used_], cut ? &ground : nullptr);
       changed = true;
       ++rebuilds_;
     }

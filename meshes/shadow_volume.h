@@ -36,8 +36,16 @@ int64_t shadowGeometriesMade();
 // The z-pass volume of the geometry for a point light at `light` (object space): for every edge
 // of a triangle that faces the light whose neighbour does not (or that has none), a quad from the
 // edge to the edge pushed `infinity` units away from the light, as two triangles.
+// With `ground` (object space: the points p with p . normal + d = 0, normal pointing up in the
+// world), each edge is pushed only until it is past that plane, when it comes down to it before
+// `infinity`: whatever lies beyond is hidden under the floor, and the shorter volume covers far
+// fewer pixels of the screen.
 void buildShadowVolume(const ShadowGeometry& g, const irr::core::vector3df& light, float infinity,
-                       irr::core::array<irr::core::vector3df>& out);
+                       irr::core::array<irr::core::vector3df>& out, const irr::core::plane3df* ground = nullptr);
+
+// How far below the lowest surface a shadow can fall on its volume is still pushed, so that the
+// volume's end is never level with the floor's top.
+constexpr float kShadowBelowFloor = 0.5f;
 
 // The lowest surface a shadow can fall on: the floor's top. Shadows are looked for down to it
 // (or to the caster's own bottom, when lower).
@@ -108,6 +116,7 @@ class ShadowVolumeNode : public irr::scene::IShadowVolumeSceneNode {
   irr::core::aabbox3d<irr::f32> box_;
   std::vector<irr::core::array<irr::core::vector3df>> volumes_;
   std::vector<irr::core::vector3df> builtFor_;  // object-space light of each volume
+  std::vector<irr::core::plane3df> builtGround_;  // and the object-space plane it was cut at
   size_t used_ = 0;
   int64_t rebuilds_ = 0;
   int64_t skipped_ = 0;

@@ -22,11 +22,20 @@ struct Picture {
   }
 };
 
-int differingPixels(irr::video::IImage* a, irr::video::IImage* b) {
+// Where the picture has a surface: not the background colour (60, 60, 60).
+enum class Where { Anywhere, OnSurfaces, OffSurfaces };
+bool onSurface(irr::video::IImage* bare, irr::u32 x, irr::u32 y) {
+  const irr::video::SColor c = bare->getPixel(x, y);
+  return std::abs(int(c.getRed()) - 60) + std::abs(int(c.getGreen()) - 60) + std::abs(int(c.getBlue()) - 60) > 6;
+}
+
+int differingPixels(irr::video::IImage* a, irr::video::IImage* b, Where where = Where::Anywhere,
+                    irr::video::IImage* bare = nullptr) {
   const auto size = a->getDimension();
   int n = 0;
   for (irr::u32 y = 0; y < size.Height; ++y)
     for (irr::u32 x = 0; x < size.Width; ++x) {
+      if (where != Where::Anywhere && onSurface(bare, x, y) != (where == Where::OnSurfaces)) continue;
       const irr::video::SColor p = a->getPixel(x, y), q = b->getPixel(x, y);
       if (std::abs(int(p.getRed()) - int(q.getRed())) + std::abs(int(p.getGreen()) - int(q.getGreen())) +
               std::abs(int(p.getBlue()) - int(q.getBlue())) > 24)
@@ -85,8 +94,12 @@ TEST(ShadowPicture, OurShadowFallsWhereTheEnginesZPassShadowFalls) {
   const int shadowed = differingPixels(none.image, engines.image);
   EXPECT_GT(shadowed, 300) << "the engine's shadow was not drawn: the comparison would show nothing";
   EXPECT_GT(differingPixels(none.image, ours.image), 300);
-  // Edges may round differently by a pixel here and there.
-  EXPECT_LT(differingPixels(engines.image, ours.image), shadowed / 50 + 10);
+  // On the floor and the cube, edges may round differently by a pixel here and there.
+  EXPECT_LT(differingPixels(engines.image, ours.image, Where::OnSurfaces, none.image), shadowed / 50 + 10);
+  // Our volume ends below the floor, so no shadow falls where nothing stands: the engine's, pushed
+  // 1000 units away, darkens the background beside the floor.
+  EXPECT_GT(differingPixels(none.image, engines.image, Where::OffSurfaces, none.image), 300);
+  EXPECT_EQ(differingPixels(none.image, ours.image, Where::OffSurfaces, none.image), 0);
 
   // Moving the light moves the shadow.
   ASSERT_EQ(shadow->volumeCount(), 1u);

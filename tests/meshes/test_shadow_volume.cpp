@@ -396,6 +396,74 @@ TEST(ShadowVolume, ProjectedPixelsFollowDistanceAndZoom) {
   EXPECT_LT(shadowLength(box, V(10, 2, 0), 0.0f), 0.0f);  // a light level with its top: no end
 }
 
+// A volume is pushed only until it is just below the floor (or below the caster's own bottom),
+// however the element is placed, turned and scaled: beyond that it is hidden under the floor, and
+// a volume 1000 units long covered most of the screen in a view from above. Edges whose rays
+// never come down (a light below them) are still pushed 1000 units.
+TEST(ShadowVolumeNode, VolumesEndJustBelowTheFloor) {
+  topo::testing::NullEngine engine;
+  irr::scene::ISceneManager* smgr = engine.context.sceneManager;
+  irr::video::IVideoDriver* driver = engine.context.driver;
+  smgr->addCameraSceneNode(nullptr, V(0, 60, -120), V(0, 0, 0));
+  irr::scene::SMesh* mesh = buildCube(cubeOf(2.0f, 2.0f, 2.0f, 2.0f, 2.0f));  // y from -1 to 1
+  struct Case {
+    const char* what;
+    V position, rotation, scale, light;
+    float end;  // the world height the far points come down to
+  } cases[] = {
+      {"standing on the floor", V(0, 1, 0), V(0, 0, 0), V(1, 1, 1), V(-50, 80, -30), -kShadowBelowFloor},
+      {"raised, turned and scaled", V(3, 8, 1), V(30, 45, 10), V(2, 3, 0.5f), V(-50, 80, -30), -kShadowBelowFloor},
+      {"sunk below the floor", V(0, -6, 0), V(0, 0, 0), V(1, 1, 1), V(-50, 80, -30), -7 - kShadowBelowFloor},
+  };
+  for (const Case& c : cases) {
+    irr::scene::IMeshSceneNode* node = smgr->addMeshSceneNode(mesh, nullptr, -1, c.position, c.rotation, c.scale);
+    ShadowVolumeNode* shadow = addShadowVolume(node, 1000.0f);
+    irr::video::SLight light;
+    light.Position = c.light;
+    light.Radius = 100000.0f;
+    light.CastShadows = true;
+    driver->deleteAllDynamicLights();
+    driver->addDynamicLight(light);
+    smgr->getRootSceneNode()->OnAnimate(0);
+    smgr->getActiveCamera()->render();
+    shadow->render();
+    ASSERT_EQ(shadow->volumeCount(), 1u) << c.what;
+    const auto& volume = shadow->volumes()[0];
+    ASSERT_GT(volume.size(), 0u) << c.what;
+    const irr::core::matrix4& toWorld = node->getAbsoluteTransformation();
+    for (irr::u32 k = 0; k < volume.size(); k += 6) {
+      for (irr::u32 far : {2u, 4u, 5u}) {
+        V p = volume[k + far];
+        toWorld.transformVect(p);
+        EXPECT_NEAR(p.Y, c.end, 1e-3f) << c.what << ", point " << k + far;
+      }
+    }
+    // Raising the element cuts its volume anew, though the light seen from it barely moves.
+    const int64_t built = shadow->rebuilds();
+    node->setPosition(c.position + V(0, 1, 0));
+    smgr->getRootSceneNode()->OnAnimate(0);
+    shadow->render();
+    EXPECT_EQ(shadow->rebuilds(), built + 1) << c.what;
+    node->remove();
+  }
+  // A light level with the top of the cube: the rays of its top edges never come down to the
+  // ground 3 below, so those are pushed the full 1000 units; those of its bottom edges end there.
+  ShadowGeometry g = makeShadowGeometry(*mesh);
+  irr::core::array<irr::core::vector3df> volume;
+  const irr::core::plane3df ground(V(0, -3, 0), V(0, 1, 0));
+  buildShadowVolume(g, V(-50, 1, 0), 1000.0f, volume, &ground);
+  bool full = false, cut = false;
+  for (irr::u32 k = 0; k < volume.size(); k += 6) {
+    const float length = volume[k + 2].getDistanceFrom(volume[k]);
+    full = full || std::fabs(length - 1000.0f) < 1e-2f;
+    cut = cut || std::fabs(volume[k + 2].Y + 3) < 1e-3f;
+    EXPECT_LE(length, 1000.0f + 1e-2f);
+  }
+  EXPECT_TRUE(full);
+  EXPECT_TRUE(cut);
+  mesh->drop();
+}
+
 TEST(ShadowVolume, ReachBoxRunsFromTheCasterToTheFloorAlongTheLightsRays) {
   const irr::core::aabbox3df caster(V(-1, 0, -1), V(1, 2, 1));
   irr::core::aabbox3df reach(caster);
