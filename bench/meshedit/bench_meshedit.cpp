@@ -13,6 +13,7 @@
 #include "meshes/mesh_group_library.h"
 #include "model/graphics_context.h"
 #include "scene/camera.h"
+#include "bench_engine.h"
 #include "bench_paths.h"
 #include "ui/widget.h"
 
@@ -24,26 +25,9 @@ double msSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-struct Engine {
-  topo::GraphicsContext context;
-  bool openGl = false;
-  Engine() {
-    irr::SIrrlichtCreationParameters p;
-    p.DriverType = irr::video::EDT_OPENGL;
-    p.WindowSize = {1024, 700};
-    p.Stencilbuffer = true;
-    p.LoggingLevel = irr::ELL_NONE;
-    context.device = irr::createDeviceEx(p);
-    openGl = context.device != nullptr;
-    if (!openGl) {
-      p.DriverType = irr::video::EDT_NULL;
-      context.device = irr::createDeviceEx(p);
-    }
-    context.driver = context.device->getVideoDriver();
-    context.sceneManager = context.device->getSceneManager();
-    topo::resetScene(context);
-  }
-  ~Engine() { context.device->drop(); }
+// The view as the editor resets it.
+struct Engine : bench::Engine {
+  Engine() { topo::resetScene(context); }
 };
 
 const char* const kTypeNames[7] = {"", "cube", "sphere", "cylinder", "torus", "cone", "server"};

@@ -9,6 +9,7 @@
 #include "meshes/mesh_group_library.h"
 #include "meshes/predefined_library.h"
 #include "model/graphics_context.h"
+#include "bench_engine.h"
 #include "bench_paths.h"
 
 using Clock = std::chrono::steady_clock;
@@ -19,27 +20,12 @@ double msSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-struct Engine {
-  topo::GraphicsContext context;
-  bool openGl = false;
+// A camera and the default light, for the icons' render targets.
+struct Engine : bench::Engine {
   Engine() {
-    irr::SIrrlichtCreationParameters p;
-    p.DriverType = irr::video::EDT_OPENGL;
-    p.WindowSize = {1024, 700};
-    p.Stencilbuffer = true;
-    p.LoggingLevel = irr::ELL_NONE;
-    context.device = irr::createDeviceEx(p);
-    openGl = context.device != nullptr;
-    if (!openGl) {
-      p.DriverType = irr::video::EDT_NULL;
-      context.device = irr::createDeviceEx(p);
-    }
-    context.driver = context.device->getVideoDriver();
-    context.sceneManager = context.device->getSceneManager();
     context.camera = context.sceneManager->addCameraSceneNode(nullptr, {0, 5, -5}, {0, 0, 0}, 10, true);
     context.defaultLight = context.sceneManager->addLightSceneNode(nullptr, {-500, 700, -500}, {1, 1, 1, 1}, 10000, 95);
   }
-  ~Engine() { context.device->drop(); }
 };
 
 }  // namespace
