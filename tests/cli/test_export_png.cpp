@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "cli_diagrams.h"
+#include "tests/webgl/routers_diagram.h"
 #include "cli_run.h"
 
 using namespace topo::testing;

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "cli_diagrams.h"
+#include "tests/webgl/routers_diagram.h"
 #include "cli_run.h"
 #include "headless_browser.h"
 #include "program_driver.h"

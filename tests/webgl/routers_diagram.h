@@ -1,7 +1,8 @@
 #pragma once
-// Diagram files for the command-line tests, made with the program's own file writer: two routers
-// (R1 red, R2 blue) and a green network with data fields and layer-3 data, a connector carrying
-// an interface, an elevation and a text box; and the same file without any object.
+// Diagram files for the export tests (the program's and the command line's), made with the
+// program's own file writer: two routers (R1 red, R2 blue) and a green network with data fields
+// and layer-3 data, a connector carrying an interface, an elevation and a text box; and the same
+// file without any object.
 #include <gtest/gtest.h>
 
 #include <memory>

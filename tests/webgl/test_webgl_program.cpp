@@ -14,6 +14,7 @@
 #include "files/diagram_file.h"
 #include "headless_browser.h"
 #include "program_driver.h"
+#include "routers_diagram.h"
 #include "webgl_fixture.h"
 
 using namespace drive;
@@ -40,32 +41,10 @@ std::string pictureFolder() {
 
 class WebGLProgram : public ::testing::Test {
  protected:
-  // The diagram file the program opens: made with the program's own file writer.
+  // The diagram file the program opens, with an elevation and a text box: the program builds
+  // their shapes when it opens the file.
   std::string writeDiagram(const std::string& folder) {
-    WebGLFixture f;
-    EXPECT_TRUE(f.loaded);
-    f.buildNetwork();
-    // An elevation and a text box: the program builds their shapes when it opens the file.
-    auto elevation = std::make_shared<Elevation>();
-    elevation->nodeId = static_cast<int32_t>(ElevationIdBase);
-    elevation->kind = 1;
-    elevation->floors = 2;
-    elevation->centreX = 5;
-    elevation->centreZ = 6;
-    elevation->width = 3;
-    elevation->depth = 2;
-    f.diagram->elevations.push_back(elevation);
-    auto text = std::make_shared<TextElement>();
-    text->nodeId = static_cast<int32_t>(TextElementIdBase);
-    text->position = V(-5, 0, 6);
-    text->text = std::string("Core network\nfloor 2");
-    f.diagram->textElements.push_back(text);
-    DiagramFileContext context;
-    context.meshes = f.library.get();
-    std::string error;
-    const std::string path = folder + "/routers.t2d";
-    EXPECT_TRUE(saveDiagram(*f.diagram, path, context, &error)) << error;
-    return path;
+    return topo::testing::writeRoutersDiagram(folder + "/routers.t2d");
   }
 
   void exportTo(ProgramDriver& p, const std::string& folder) {
