@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/nodes_meshes.h"
 #include "model/object_ids.h"
 
 namespace topo {
@@ -64,18 +65,36 @@ class PickRoot : public ISceneNode {
 
 }  // namespace
 
-NodeCell::NodeCell(ISceneNode* parent, irr::scene::ISceneManager* smgr) : ISceneNode(parent, smgr, -1) {
+NodeCell::NodeCell(ISceneNode* parent, irr::scene::ISceneManager* smgr, const NodeMeshSource* source)
+    : ISceneNode(parent, smgr, -1), source_(source) {
   // The cell decides itself what of it is seen.
   setAutomaticCulling(irr::scene::EAC_OFF);
 }
 
-NodeCell::~NodeCell() { dropMembers(); }
+NodeCell::~NodeCell() {
+  dropMembers();
+  // The scene may be gone already: the driver gives back its copies of these when it ends.
+  for (irr::scene::SMeshBuffer* b : buffers_) b->drop();
+}
+
+void NodeCell::releaseBuffers() {
+  irr::video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
+  for (irr::scene::SMeshBuffer* b : buffers_) {
+    if (driver) driver->removeHardwareBuffer(b);
+    b->drop();
+  }
+  buffers_.clear();
+  buffersUsed_ = 0;
+  buffersDirty_ = true;
+}
 
 void NodeCell::dropMembers() {
   for (Element& e : elements_) {
     for (ISceneNode* n : e.walked) n->drop();
+    for (ISceneNode* n : e.shadows) n->drop();
     e.node->drop();
   }
+  hasShadows_ = false;
   for (ISceneNode* n : drawn_) n->drop();
   elements_.clear();
   drawn_.clear();
@@ -89,20 +108,40 @@ void NodeCell::sortMembers() {
     if (drawnByCell(child))
       drawn_.push_back(static_cast<irr::scene::IMeshSceneNode*>(child));
     else
-      elements_.push_back(Element{child, {}, 0xFFFFFFFFu});
+      elements_.push_back(Element{child, {}, {}, 0xFFFFFFFFu});
   }
   membersCount_ = Children.size();
   membersDirty_ = false;
   drawDirty_ = true;
+  buffersDirty_ = true;
   elementsDirty_ = true;
   elementsViewDirty_ = true;
+  belowViewDirty_ = true;
   animate_ = true;
+  // Every element's children are looked at now, so the cell knows whether any has a shadow.
+  for (Element& e : elements_) walk(e);
 }
 
-const std::vector<ISceneNode*>& NodeCell::walked(Element& e) {
-  if (e.childCount == e.node->getChildren().size()) return e.walked;
+void NodeCell::addChild(ISceneNode* child) {
+  membersDirty_ = true;
+  ISceneNode::addChild(child);
+}
+
+bool NodeCell::removeChild(ISceneNode* child) {
+  membersDirty_ = true;
+  return ISceneNode::removeChild(child);
+}
+
+void NodeCell::removeAll() {
+  membersDirty_ = true;
+  ISceneNode::removeAll();
+}
+
+void NodeCell::walk(Element& e) {
   for (ISceneNode* n : e.walked) n->drop();
+  for (ISceneNode* n : e.shadows) n->drop();
   e.walked.clear();
+  e.shadows.clear();
   const uint32_t own = static_cast<uint32_t>(e.node->getID());
   for (ISceneNode* child : e.node->getChildren()) {
     const uint32_t id = static_cast<uint32_t>(child->getID());
@@ -112,10 +151,14 @@ const std::vector<ISceneNode*>& NodeCell::walked(Element& e) {
                                part >= PartHookBase);
     if (handleOrHook && !child->isVisible()) continue;
     child->grab();
-    e.walked.push_back(child);
+    if (child->getType() == irr::scene::ESNT_SHADOW_VOLUME) {
+      e.shadows.push_back(child);
+      hasShadows_ = true;
+    } else {
+      e.walked.push_back(child);
+    }
   }
   e.childCount = e.node->getChildren().size();
-  return e.walked;
 }
 
 void NodeCell::animateElement(Element& e, irr::u32 timeMs) {
@@ -128,6 +171,8 @@ void NodeCell::animateElement(Element& e, irr::u32 timeMs) {
   n->updateAbsolutePosition();
   for (ISceneNode* child : walked(e))
     if (child->getParent() == n) child->OnAnimate(timeMs);
+  for (ISceneNode* child : e.shadows)
+    if (child->getParent() == n) child->OnAnimate(timeMs);
 }
 
 void NodeCell::registerElement(Element& e) {
@@ -139,15 +184,19 @@ void NodeCell::registerElement(Element& e) {
   }
   // As the engine's mesh node does it: a pass for its solid and one for its see-through
   // materials; then the children that can be seen.
-  irr::video::IVideoDriver* driver = SceneManager->getVideoDriver();
-  bool solid = false, transparent = false;
-  for (irr::u32 i = 0; i < n->getMaterialCount() && !(solid && transparent); ++i) {
-    irr::video::IMaterialRenderer* r = driver ? driver->getMaterialRenderer(n->getMaterial(i).MaterialType) : nullptr;
-    if (r && r->isTransparent())
-      transparent = true;
-    else
-      solid = true;
+  if (!e.passesKnown) {
+    irr::video::IVideoDriver* driver = SceneManager->getVideoDriver();
+    e.solid = e.transparent = false;
+    for (irr::u32 i = 0; i < n->getMaterialCount() && !(e.solid && e.transparent); ++i) {
+      irr::video::IMaterialRenderer* r = driver ? driver->getMaterialRenderer(n->getMaterial(i).MaterialType) : nullptr;
+      if (r && r->isTransparent())
+        e.transparent = true;
+      else
+        e.solid = true;
+    }
+    e.passesKnown = true;
   }
+  const bool solid = e.solid, transparent = e.transparent;
   if (solid) SceneManager->registerNodeForRendering(n, irr::scene::ESNRP_SOLID);
   if (transparent) SceneManager->registerNodeForRendering(n, irr::scene::ESNRP_TRANSPARENT);
   for (ISceneNode* child : walked(e))
@@ -162,6 +211,7 @@ bool NodeCell::drawnByCell(const ISceneNode* node) {
 void NodeCell::placed(ISceneNode* node) {
   if (node) node->updateAbsolutePosition();
   drawDirty_ = true;
+  buffersDirty_ = true;
   membersDirty_ = true;
 }
 
@@ -181,25 +231,49 @@ void NodeCell::OnAnimate(irr::u32 timeMs) {
     for (int i = 0; i < 3; ++i) cameraSeen_[i] = seen[i];
   }
   animate_ = false;
-  for (Element& e : elements_)
-    if (member(e.node)) animateElement(e, timeMs);
+  for (Element& e : elements_) animateElement(e, timeMs);
   // What hangs below elements (markers, labels) may have moved with them.
   elementsDirty_ = true;
+  belowViewDirty_ = true;
 }
 
 void NodeCell::refreshElementsView() {
   elementsViewDirty_ = false;
   elementsViewEmpty_ = true;
+  castersViewEmpty_ = true;
+  const auto add = [](aabbox3df& box, bool& empty, const aabbox3df& world) {
+    if (empty) {
+      box = world;
+      empty = false;
+    } else {
+      box.addInternalBox(world);
+    }
+  };
   for (Element& e : elements_) {
     ISceneNode* child = e.node;
-    if (!member(child)) continue;
     aabbox3df world = child->getBoundingBox();
     child->getRelativeTransformation().transformBoxEx(world);
-    if (elementsViewEmpty_) {
-      elementsView_ = world;
-      elementsViewEmpty_ = false;
-    } else {
-      elementsView_.addInternalBox(world);
+    add(elementsView_, elementsViewEmpty_, world);
+    walked(e);
+    if (!e.shadows.empty()) add(castersView_, castersViewEmpty_, world);
+  }
+}
+
+void NodeCell::refreshBelowView() {
+  belowViewDirty_ = false;
+  belowViewEmpty_ = true;
+  for (Element& e : elements_) {
+    if (!e.node->isVisible()) continue;
+    for (ISceneNode* below : walked(e)) {
+      if (below->getParent() != e.node) continue;
+      aabbox3df world = below->getBoundingBox();
+      below->getAbsoluteTransformation().transformBoxEx(world);
+      if (belowViewEmpty_) {
+        belowView_ = world;
+        belowViewEmpty_ = false;
+      } else {
+        belowView_.addInternalBox(world);
+      }
     }
   }
 }
@@ -260,45 +334,172 @@ const aabbox3df& NodeCell::pickBox() {
 
 void NodeCell::OnRegisterSceneNode() {
   if (!IsVisible) return;
-  drawing_.clear();
   sortMembers();
   if (drawDirty_) refreshDrawBox();
   if (elementsViewDirty_) refreshElementsView();
   if (!elementsViewEmpty_ && inView(elementsView_)) {
-    for (Element& e : elements_)
-      if (member(e.node)) registerElement(e);
-  } else {
-    // No element mesh of the cell can be seen, so none is drawn; what hangs below them decides
-    // for itself (a shadow may fall into the view from outside it).
-    for (Element& e : elements_)
-      if (member(e.node) && e.node->isVisible())
-        for (ISceneNode* below : walked(e))
-          if (below->getParent() == e.node) below->OnRegisterSceneNode();
+    for (Element& e : elements_) registerElement(e);
+  } else if (!elements_.empty()) {
+    // No element mesh of the cell can be seen, so none is drawn; what hangs below them is asked
+    // when any of it stands in view (a label may, beside or above its element).
+    if (belowViewDirty_) refreshBelowView();
+    if (!belowViewEmpty_ && inView(belowView_))
+      for (Element& e : elements_)
+        if (e.node->isVisible())
+          for (ISceneNode* below : walked(e))
+            if (below->getParent() == e.node) below->OnRegisterSceneNode();
   }
+  // Shadows may fall into the view from elements outside it.
+  if (hasShadows_) SceneManager->registerNodeForRendering(this, irr::scene::ESNRP_SHADOW);
+  if (buffersDirty_) refreshBuffers();
   if (drawBoxEmpty_ || !inView(drawBox_)) return;
+  // A see-through material needs the engine's ordering of transparent nodes.
+  for (ISceneNode* node : seeThrough_)
+    if (member(node)) node->OnRegisterSceneNode();
+  if (buffersUsed_ > 0 || !single_.empty()) SceneManager->registerNodeForRendering(this, irr::scene::ESNRP_SOLID);
+}
+
+bool NodeCell::shadowsMayShow() const {
+  return !source_ || castersViewEmpty_ || source_->shadowsMayShow(*SceneManager, castersView_);
+}
+
+void NodeCell::renderShadows() {
+  if (!shadowsMayShow()) return;
+  for (Element& e : elements_) {
+    if (!e.node->isVisible()) continue;
+    for (ISceneNode* shadow : e.shadows)
+      if (shadow->getParent() == e.node && shadow->isVisible()) shadow->render();
+  }
+}
+
+namespace {
+
+bool seeThrough(irr::video::IVideoDriver* driver, const irr::video::SMaterial& m) {
+  irr::video::IMaterialRenderer* r = driver ? driver->getMaterialRenderer(m.MaterialType) : nullptr;
+  return r && r->isTransparent();
+}
+
+constexpr irr::u32 kMaxMergedVertices = 65535;  // the buffers' indices are 16 bits wide
+
+// Makes room for `used` items, at least doubling the room when it grows (the engine's arrays
+// would otherwise grow by exactly what is asked, copying all of it each time).
+template <typename T>
+void grow(irr::core::array<T>& a, irr::u32 used) {
+  if (used > a.allocated_size()) a.reallocate(std::max(used, a.allocated_size() * 2));
+  a.set_used(used);
+}
+
+}  // namespace
+
+void NodeCell::refreshBuffers() {
+  buffersDirty_ = false;
+  single_.clear();
+  seeThrough_.clear();
+  counts_ = {};
   irr::video::IVideoDriver* driver = SceneManager->getVideoDriver();
+  irr::u32 used = 0;
   for (irr::scene::IMeshSceneNode* node : drawn_) {
     if (!member(node) || !node->isVisible()) continue;
-    // A see-through material needs the engine's ordering of transparent nodes.
-    bool solid = true;
-    for (irr::u32 i = 0; i < node->getMaterialCount() && solid; ++i) {
-      irr::video::IMaterialRenderer* r = driver ? driver->getMaterialRenderer(node->getMaterial(i).MaterialType) : nullptr;
-      if (r && r->isTransparent()) solid = false;
+    irr::scene::IMesh* mesh = node->getMesh();
+    if (!mesh) continue;
+    const bool ownMaterials = !node->isReadOnlyMaterials();
+    const auto materialOf = [&](irr::u32 i) -> const irr::video::SMaterial& {
+      return ownMaterials && i < node->getMaterialCount() ? node->getMaterial(i) : mesh->getMeshBuffer(i)->getMaterial();
+    };
+    bool solid = true, mergeable = true;
+    for (irr::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
+      irr::scene::IMeshBuffer* b = mesh->getMeshBuffer(i);
+      if (!b) continue;
+      if (seeThrough(driver, materialOf(i))) solid = false;
+      if (b->getVertexType() != irr::video::EVT_STANDARD || b->getVertexCount() > kMaxMergedVertices) mergeable = false;
     }
-    if (solid)
-      drawing_.push_back(node);
-    else
-      node->OnRegisterSceneNode();
+    if (!solid) {
+      seeThrough_.push_back(node);
+      continue;
+    }
+    if (!mergeable) {
+      single_.push_back(node);
+      continue;
+    }
+    // Points go through the node's transformation; normals through its inverse transposed, as
+    // the driver's lighting takes them, and are made unit length where the material asks for it.
+    const irr::core::matrix4& m = node->getAbsoluteTransformation();
+    irr::core::matrix4 normalMatrix;
+    if (!m.getInverse(normalMatrix)) normalMatrix = m;
+    normalMatrix = normalMatrix.getTransposed();
+    for (irr::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
+      irr::scene::IMeshBuffer* b = mesh->getMeshBuffer(i);
+      if (!b || b->getVertexCount() == 0 || b->getIndexCount() == 0) continue;
+      const irr::video::SMaterial& material = materialOf(i);
+      const irr::u32 vertexCount = b->getVertexCount();
+      irr::scene::SMeshBuffer* target = nullptr;
+      for (irr::u32 k = used; k-- > 0;)
+        if (buffers_[k]->Material == material && buffers_[k]->Vertices.size() + vertexCount <= kMaxMergedVertices) {
+          target = buffers_[k];
+          break;
+        }
+      if (!target) {
+        if (used == buffers_.size()) {
+          buffers_.push_back(new irr::scene::SMeshBuffer());
+          buffers_.back()->setHardwareMappingHint(irr::scene::EHM_STATIC);
+        }
+        target = buffers_[used++];
+        target->Vertices.set_used(0);
+        target->Indices.set_used(0);
+        target->Material = material;
+      }
+      const irr::u32 base = target->Vertices.size();
+      const irr::u32 indexCount = b->getIndexCount();
+      grow(target->Vertices, base + vertexCount);
+      grow(target->Indices, target->Indices.size() + indexCount);
+      const auto* vertices = static_cast<const irr::video::S3DVertex*>(b->getVertices());
+      irr::video::S3DVertex* out = target->Vertices.pointer() + base;
+      for (irr::u32 v = 0; v < vertexCount; ++v, ++out) {
+        *out = vertices[v];
+        m.transformVect(out->Pos);
+        normalMatrix.rotateVect(out->Normal);
+        if (material.NormalizeNormals) out->Normal.normalize();
+      }
+      irr::u16* to = target->Indices.pointer() + (target->Indices.size() - indexCount);
+      if (b->getIndexType() == irr::video::EIT_16BIT) {
+        const irr::u16* indices = b->getIndices();
+        for (irr::u32 k = 0; k < indexCount; ++k) to[k] = static_cast<irr::u16>(base + indices[k]);
+      } else {
+        const auto* indices = reinterpret_cast<const irr::u32*>(b->getIndices());
+        for (irr::u32 k = 0; k < indexCount; ++k) to[k] = static_cast<irr::u16>(base + indices[k]);
+      }
+    }
+    ++counts_.merged;
   }
-  if (!drawing_.empty()) SceneManager->registerNodeForRendering(this, irr::scene::ESNRP_SOLID);
+  for (irr::u32 k = 0; k < used; ++k) {
+    buffers_[k]->recalculateBoundingBox();
+    buffers_[k]->setDirty();
+  }
+  for (irr::u32 k = used; k < buffers_.size(); ++k) {
+    if (driver) driver->removeHardwareBuffer(buffers_[k]);
+    buffers_[k]->drop();
+  }
+  buffers_.resize(used);
+  buffersUsed_ = used;
+  counts_.buffers = used;
+  counts_.single = static_cast<irr::u32>(single_.size() + seeThrough_.size());
 }
 
 void NodeCell::render() {
   irr::video::IVideoDriver* driver = SceneManager->getVideoDriver();
   if (!driver) return;
-  for (irr::scene::IMeshSceneNode* node : drawing_) {
+  if (SceneManager->getSceneNodeRenderPass() == irr::scene::ESNRP_SHADOW) {
+    renderShadows();
+    return;
+  }
+  driver->setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
+  for (irr::u32 k = 0; k < buffersUsed_; ++k) {
+    driver->setMaterial(buffers_[k]->Material);
+    driver->drawMeshBuffer(buffers_[k]);
+  }
+  for (irr::scene::IMeshSceneNode* node : single_) {
     irr::scene::IMesh* mesh = node->getMesh();
-    if (!mesh) continue;
+    if (!mesh || !member(node)) continue;
     driver->setTransform(irr::video::ETS_WORLD, node->getAbsoluteTransformation());
     for (irr::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
       irr::scene::IMeshBuffer* buffer = mesh->getMeshBuffer(i);
@@ -308,7 +509,6 @@ void NodeCell::render() {
       driver->drawMeshBuffer(buffer);
     }
   }
-  drawing_.clear();
 }
 
 NodeCells::~NodeCells() {
@@ -331,13 +531,20 @@ NodeCell* NodeCells::cellAt(irr::scene::ISceneManager* smgr, const vector3df& po
     it->second->drop();  // taken out of the scene by someone else
     cells_.erase(it);
   }
-  auto* cell = new NodeCell(smgr->getRootSceneNode(), smgr);
+  auto* cell = new NodeCell(smgr->getRootSceneNode(), smgr, source_);
   cells_[key] = cell;  // the scene holds one reference, this table the one `new` gave
   return cell;
 }
 
+std::vector<NodeCell*> NodeCells::cells() const {
+  std::vector<NodeCell*> all;
+  for (const auto& entry : cells_) all.push_back(entry.second);
+  return all;
+}
+
 void NodeCells::clear() {
   for (auto& entry : cells_) {
+    entry.second->releaseBuffers();
     entry.second->remove();
     entry.second->drop();
   }

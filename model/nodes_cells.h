@@ -11,16 +11,21 @@
 // of a cell are drawn by the cell itself in one go, and all of them are skipped when the cell's box
 // lies outside the view; a pick asks only the cells its ray passes through, nearest first. Every
 // node keeps its identifier, materials and triangle selector, so it is found, dressed and picked
-// exactly as before.
+// exactly as before. The shown, solid segments and handles of a cell are drawn from buffers of
+// their triangles in world coordinates, one per material, made again when one of them is placed,
+// shown, hidden or dressed (DiagramNodes says so through `placed`).
 namespace topo {
 
 // The engine's type of a cell node.
 constexpr irr::scene::ESCENE_NODE_TYPE NodeCellType = static_cast<irr::scene::ESCENE_NODE_TYPE>(
     MAKE_IRR_ID('t', 'c', 'e', 'l'));
 
+class NodeMeshSource;
+
 class NodeCell : public irr::scene::ISceneNode {
  public:
-  NodeCell(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* smgr);
+  // `source` (may be null) decides whether the cell's shadows can show at all.
+  NodeCell(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* smgr, const NodeMeshSource* source = nullptr);
   ~NodeCell() override;
 
   // Segments and handles do not animate: they have no animators and their transformations are
@@ -35,15 +40,23 @@ class NodeCell : public irr::scene::ISceneNode {
   void render() override;
   const irr::core::aabbox3d<irr::f32>& getBoundingBox() const override { return drawBox_; }
   irr::scene::ESCENE_NODE_TYPE getType() const override { return NodeCellType; }
+  // The cell learns of every child that comes or goes.
+  void addChild(irr::scene::ISceneNode* child) override;
+  bool removeChild(irr::scene::ISceneNode* child) override;
+  void removeAll() override;
 
-  // A segment or handle of this cell was made, moved, shown or hidden: its transformation is
-  // brought up to date now and the cell's boxes are worked out again when next needed.
+  // A segment or handle of this cell was made, moved, shown, hidden or dressed: its
+  // transformation is brought up to date now, and the cell's boxes and buffers are worked out again
+  // when next needed.
   void placed(irr::scene::ISceneNode* node);
+  // Gives the driver's copies of the cell's buffers back (while the driver still draws).
+  void releaseBuffers();
   // Something below an element of this cell changed.
   void changed() {
     elementsDirty_ = true;
     membersDirty_ = true;
     elementsViewDirty_ = true;
+    belowViewDirty_ = true;
     animate_ = true;
   }
 
@@ -55,6 +68,13 @@ class NodeCell : public irr::scene::ISceneNode {
   // Segments and handles are the nodes of connectors (identifier type 0x02).
   static bool drawnByCell(const irr::scene::ISceneNode* node);
 
+  // What the last refresh of the buffers found: buffers in use, nodes merged into them, and nodes
+  // drawn on their own (see-through materials, or meshes of another vertex kind).
+  struct BufferCounts {
+    irr::u32 buffers = 0, merged = 0, single = 0;
+  };
+  BufferCounts bufferCounts() const { return counts_; }
+
  private:
   void refreshDrawBox();
   // The children sorted into elements and the nodes the cell draws, kept (each with a reference)
@@ -64,15 +84,31 @@ class NodeCell : public irr::scene::ISceneNode {
   void dropMembers();
 
   // An element mesh node and the children a frame visits: all but its own handles and hook
-  // markers while they are hidden (those change only through DiagramNodes, which tells the cell).
+  // markers while they are hidden (those change only through DiagramNodes, which tells the cell),
+  // its shadows apart. Whether its materials need the solid or the see-through pass is kept until
+  // the cell is told of a change.
   struct Element {
     irr::scene::ISceneNode* node = nullptr;
-    std::vector<irr::scene::ISceneNode*> walked;
+    std::vector<irr::scene::ISceneNode*> walked;   // not the shadows
+    std::vector<irr::scene::ISceneNode*> shadows;  // drawn in the cell's shadow pass
     irr::u32 childCount = 0;
+    bool solid = false, transparent = false, passesKnown = false;
   };
-  const std::vector<irr::scene::ISceneNode*>& walked(Element& e);
+  void walk(Element& e);
+  const std::vector<irr::scene::ISceneNode*>& walked(Element& e) {
+    if (e.childCount != e.node->getChildren().size()) walk(e);
+    return e.walked;
+  }
   void animateElement(Element& e, irr::u32 timeMs);
   void registerElement(Element& e);
+  // The shadows of the cell's elements are drawn in one go in the engine's shadow pass: passed
+  // over whole when the shadow of a caster as large as all of them together, from every light,
+  // could not reach the view or would be too small there (then none of theirs could), otherwise
+  // each shadow decides for itself.
+  void renderShadows();
+  bool shadowsMayShow() const;
+  const NodeMeshSource* source_;
+  bool hasShadows_ = false;
   std::vector<Element> elements_;
   std::vector<irr::scene::IMeshSceneNode*> drawn_;
   irr::u32 membersCount_ = 0;
@@ -86,6 +122,14 @@ class NodeCell : public irr::scene::ISceneNode {
   irr::core::aabbox3df elementsView_;
   bool elementsViewEmpty_ = true;
   bool elementsViewDirty_ = true;
+  irr::core::aabbox3df castersView_;  // the element mesh nodes that have shadows
+  bool castersViewEmpty_ = true;
+  // What hangs below the elements (labels, markers; not shadows) in the world as last placed, for
+  // the cells whose elements are out of view: a label may stand in view all the same.
+  void refreshBelowView();
+  irr::core::aabbox3df belowView_;
+  bool belowViewEmpty_ = true;
+  bool belowViewDirty_ = true;
   bool animate_ = true;
   irr::core::vector3df cameraSeen_[3];  // position, target and up at the last animation
   irr::core::aabbox3df drawBox_;  // segments and handles that are shown
@@ -98,13 +142,23 @@ class NodeCell : public irr::scene::ISceneNode {
   bool elementsDirty_ = true;
   irr::core::aabbox3df pickBox_;
   bool pickable_ = false;
-  std::vector<irr::scene::IMeshSceneNode*> drawing_;  // this frame's segments and handles
+
+  // The merged buffers (the first `buffersUsed_` are in use; the rest wait to be filled again, so
+  // the driver's copies are replaced in place), and the nodes drawn by themselves.
+  void refreshBuffers();
+  std::vector<irr::scene::SMeshBuffer*> buffers_;
+  irr::u32 buffersUsed_ = 0;
+  std::vector<irr::scene::IMeshSceneNode*> single_;    // solid, drawn by the cell node by node
+  std::vector<irr::scene::ISceneNode*> seeThrough_;    // registered for the engine's ordering
+  bool buffersDirty_ = true;
+  bool drawThisFrame_ = false;
+  BufferCounts counts_;
 };
 
 // The cells of one scene, by floor square.
 class NodeCells {
  public:
-  explicit NodeCells(float edge = 4.0f) : edge_(edge) {}
+  explicit NodeCells(const NodeMeshSource* source = nullptr, float edge = 4.0f) : source_(source), edge_(edge) {}
   ~NodeCells();
   NodeCells(const NodeCells&) = delete;
   NodeCells& operator=(const NodeCells&) = delete;
@@ -113,8 +167,11 @@ class NodeCells {
   NodeCell* cellAt(irr::scene::ISceneManager* smgr, const irr::core::vector3df& point);
   // Takes every cell out of the scene (with whatever is still below them).
   void clear();
+  // Every cell, for tests and benchmarks.
+  std::vector<NodeCell*> cells() const;
 
  private:
+  const NodeMeshSource* source_;
   float edge_;
   std::unordered_map<int64_t, NodeCell*> cells_;  // each holds a reference
 };

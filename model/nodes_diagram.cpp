@@ -52,7 +52,7 @@ void applyNodeColor(ISceneNode* node, const int32_t color[3]) {
 }
 
 DiagramNodes::DiagramNodes(GraphicsContext& context, const NodeMeshSource& meshes)
-    : context_(context), meshes_(meshes) {}
+    : context_(context), meshes_(meshes), cells_(&meshes) {}
 
 DiagramNodes::~DiagramNodes() {
   // The nodes stay in the scene (the scene owns them); only our references go.
@@ -400,6 +400,7 @@ void DiagramNodes::setHighlight(uint32_t nodeId, bool on) {
     m.setTexture(1, look);
     m.MaterialType = on ? irr::video::EMT_LIGHTMAP : irr::video::EMT_SOLID;
   }
+  touched(node);
 }
 
 void DiagramNodes::elementPlaced(const Diagram& d, int32_t slot) {

@@ -38,6 +38,10 @@ class NodeMeshSource {
                                                       const irr::core::vector3df& rotation,
                                                       const irr::core::vector3df& scale) const = 0;
   virtual GlobalShape globalShape(int32_t index) const = 0;
+  // Whether the shadow of a caster filling `casters` (world box) could show in the active
+  // camera's view this frame, with the driver's lights of this frame. False only when no shadow
+  // of anything inside the box could: the cells pass their elements' shadows over whole then.
+  virtual bool shadowsMayShow(irr::scene::ISceneManager&, const irr::core::aabbox3df&) const { return true; }
 };
 
 // The global-group mesh of a connector shape 0-3 (line, lightning, arrow, double arrow).

@@ -260,6 +260,15 @@ int run(irr::IrrlichtDevice* device, const Options& options) {
 
   const int frames = options.framesOnly ? 200 : opengl ? 10 : 20;
   device->run();
+  // The first frame after the nodes are built does the work of the open (the cells sort their
+  // nodes and merge their segments' triangles, shadows are made): timed on its own.
+  c0 = std::clock();
+  t = Clock::now();
+  ctx.driver->beginScene(true, true, irr::video::SColor(255, 200, 200, 200));
+  ctx.sceneManager->drawAll();
+  ctx.driver->endScene();
+  c1 = std::clock();
+  std::printf("first frame: %.2f ms CPU, %.2f ms wall\n", cpuMs(c0, c1), msSince(t));
   c0 = std::clock();
   t = Clock::now();
   for (int i = 0; i < frames; ++i) {

@@ -1,0 +1,230 @@
+// Connector segments and handles drawn by their cell from merged buffers, under OpenGL on a private
+// X server: the picture must be the one the engine draws from the same nodes one by one, before
+// and after the nodes are moved, dressed, selected or hidden.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "model/nodes_cells.h"
+#include "model/object_ids.h"
+#include "scene/frame_capture.h"
+
+using namespace topo;
+using V = irr::core::vector3df;
+
+namespace {
+
+struct Picture {
+  irr::video::IImage* image = nullptr;
+  Picture() = default;
+  Picture(const Picture&) = delete;
+  ~Picture() {
+    if (image) image->drop();
+  }
+};
+
+const irr::video::SColor kBackground(255, 60, 60, 60);
+
+int differingPixels(irr::video::IImage* a, irr::video::IImage* b) {
+  const auto size = a->getDimension();
+  int n = 0;
+  for (irr::u32 y = 0; y < size.Height; ++y)
+    for (irr::u32 x = 0; x < size.Width; ++x) {
+      const irr::video::SColor p = a->getPixel(x, y), q = b->getPixel(x, y);
+      if (std::abs(int(p.getRed()) - int(q.getRed())) + std::abs(int(p.getGreen()) - int(q.getGreen())) +
+              std::abs(int(p.getBlue()) - int(q.getBlue())) > 24)
+        ++n;
+    }
+  return n;
+}
+
+int coloured(irr::video::IImage* a) {
+  const auto size = a->getDimension();
+  int n = 0;
+  for (irr::u32 y = 0; y < size.Height; ++y)
+    for (irr::u32 x = 0; x < size.Width; ++x) n += a->getPixel(x, y) != kBackground ? 1 : 0;
+  return n;
+}
+
+void dress(irr::scene::ISceneNode* node, irr::video::SColor colour) {
+  for (irr::u32 i = 0; i < node->getMaterialCount(); ++i) {
+    irr::video::SMaterial& m = node->getMaterial(i);
+    m.AmbientColor = colour;
+    m.DiffuseColor = colour;
+    m.ColorMaterial = irr::video::ECM_NONE;
+    m.NormalizeNormals = true;
+    m.Shininess = 0.0f;
+  }
+}
+
+class CellBuffersPicture : public ::testing::Test {
+ protected:
+  // One window for all the cases: a second OpenGL device right after the first one ended is not
+  // always granted by the X server.
+  static void SetUpTestSuite() {
+    irr::SIrrlichtCreationParameters params;
+    params.DriverType = irr::video::EDT_OPENGL;
+    params.WindowSize = {320, 240};
+    params.LoggingLevel = irr::ELL_NONE;
+    device = irr::createDeviceEx(params);
+  }
+  static void TearDownTestSuite() {
+    if (device) device->drop();
+    device = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_NE(device, nullptr) << "no OpenGL device";
+    driver = device->getVideoDriver();
+    smgr = device->getSceneManager();
+    smgr->clear();
+    smgr->addCameraSceneNode(nullptr, V(0, 3.5f, -4.5f), V(0, 0, 0));
+    irr::scene::ILightSceneNode* light = smgr->addLightSceneNode(nullptr, V(-3, 6, -4), {0.7f, 0.7f, 0.7f, 1}, 60.0f);
+    light->getLightData().SpecularColor = irr::video::SColorf(0, 0, 0, 1);
+    smgr->setAmbientLight(irr::video::SColorf(0.2f, 0.2f, 0.2f));
+    bar = smgr->getGeometryCreator()->createCylinderMesh(0.5f, 1.0f, 12, irr::video::SColor(255, 255, 255, 255));
+    if (!(lookTexture = driver->getTexture("selection-look"))) {
+      irr::video::IImage* look = driver->createImage(irr::video::ECF_A8R8G8B8, {8, 8});
+      look->fill(irr::video::SColor(255, 40, 220, 255));
+      lookTexture = driver->addTexture("selection-look", look);
+      look->drop();
+    }
+    cell = new NodeCell(smgr->getRootSceneNode(), smgr);
+    cell->drop();
+    reference = smgr->addEmptySceneNode();
+  }
+  void TearDown() override {
+    if (cell) cell->releaseBuffers();
+    if (smgr) smgr->clear();
+    if (bar) bar->drop();
+  }
+
+  // The same node made twice: in the cell, and as an ordinary node below `reference`.
+  struct Pair {
+    irr::scene::IMeshSceneNode* inCell = nullptr;
+    irr::scene::IMeshSceneNode* plain = nullptr;
+    void each(const std::function<void(irr::scene::IMeshSceneNode*)>& f) const {
+      f(inCell);
+      f(plain);
+    }
+  };
+  Pair segment(int32_t i, const V& at, const V& rotation, const V& scale, irr::video::SColor colour) {
+    Pair p;
+    p.inCell = smgr->addMeshSceneNode(bar, cell, static_cast<irr::s32>(segmentId(3, i)), at, rotation, scale);
+    p.plain = smgr->addMeshSceneNode(bar, reference, -1, at, rotation, scale);
+    p.each([&](irr::scene::IMeshSceneNode* n) { dress(n, colour); });
+    cell->placed(p.inCell);
+    return p;
+  }
+  Pair handle(int32_t i, const V& at) {
+    Pair p;
+    p.inCell = smgr->addCubeSceneNode(0.3f, cell, static_cast<irr::s32>(bendHandleId(3, i)), at);
+    p.plain = smgr->addCubeSceneNode(0.3f, reference, -1, at);
+    p.each([](irr::scene::IMeshSceneNode* n) { n->getMaterial(0).AmbientColor = irr::video::SColor(0xFF202020); });
+    cell->placed(p.inCell);
+    return p;
+  }
+
+  void draw(Picture& out) {
+    driver->beginScene(true, true, kBackground);
+    smgr->drawAll();
+    out.image = captureBackBuffer(driver);
+    driver->endScene();
+  }
+  // The cell's picture and the plain nodes' picture.
+  void drawBoth(Picture& byCell, Picture& byNodes) {
+    cell->setVisible(true);
+    reference->setVisible(false);
+    draw(byCell);
+    cell->setVisible(false);
+    reference->setVisible(true);
+    draw(byNodes);
+    cell->setVisible(true);
+    reference->setVisible(false);
+  }
+
+  static irr::IrrlichtDevice* device;
+  irr::video::IVideoDriver* driver = nullptr;
+  irr::scene::ISceneManager* smgr = nullptr;
+  irr::scene::IMesh* bar = nullptr;
+  irr::video::ITexture* lookTexture = nullptr;
+  NodeCell* cell = nullptr;
+  irr::scene::ISceneNode* reference = nullptr;
+};
+
+irr::IrrlichtDevice* CellBuffersPicture::device = nullptr;
+
+TEST_F(CellBuffersPicture, MergedSegmentsLookAsTheNodesDrawnOneByOne) {
+  const irr::video::SColor red(255, 160, 30, 30), blue(255, 30, 50, 160), green(255, 30, 140, 50);
+  // Turned and stretched unevenly (the normals must be turned and made unit length as the
+  // driver would), two of one colour, a handle cube, a see-through one and a hidden one.
+  Pair a = segment(0, V(-1.5f, 0, 0), V(0, 0, 90), V(0.6f, 3.0f, 0.6f), red);
+  Pair b = segment(1, V(1.0f, 0.5f, 0.5f), V(30, 45, 60), V(0.9f, 2.0f, 0.45f), red);
+  Pair c = segment(2, V(0, -0.5f, 1.5f), V(90, 0, 0), V(0.75f, 2.5f, 0.75f), blue);
+  Pair h = handle(0, V(0.5f, 1.2f, -1.0f));
+  Pair glass = segment(3, V(-0.5f, 1.0f, -1.5f), V(0, 30, 90), V(0.9f, 1.5f, 0.9f), green);
+  glass.each([](irr::scene::IMeshSceneNode* n) { n->getMaterial(0).MaterialType = irr::video::EMT_TRANSPARENT_ADD_COLOR; });
+  Pair hidden = segment(4, V(0, 0, 0), V(0, 0, 0), V(1, 1, 1), green);
+  hidden.each([](irr::scene::IMeshSceneNode* n) { n->setVisible(false); });
+  cell->placed(hidden.inCell);
+
+  Picture byCell, byNodes;
+  drawBoth(byCell, byNodes);
+  ASSERT_TRUE(byCell.image && byNodes.image);
+  EXPECT_GT(coloured(byNodes.image), 3000);  // the scene is there to compare
+  EXPECT_LE(differingPixels(byCell.image, byNodes.image), 12);
+  const NodeCell::BufferCounts counts = cell->bufferCounts();
+  EXPECT_EQ(counts.merged, 4u);  // a, b, c and the handle
+  EXPECT_EQ(counts.single, 1u);  // the see-through segment
+  EXPECT_EQ(counts.buffers, 3u);  // red, blue and the handle's look
+
+  // Moved, dressed in another colour, given the selection look, a handle hidden: the cell is
+  // told, and draws what the nodes now show.
+  a.each([](irr::scene::IMeshSceneNode* n) { n->setPosition(V(-2.0f, 0.8f, 0.3f)); });
+  b.each([&](irr::scene::IMeshSceneNode* n) { dress(n, green); });
+  c.each([&](irr::scene::IMeshSceneNode* n) {
+    n->getMaterial(0).setTexture(1, lookTexture);
+    n->getMaterial(0).MaterialType = irr::video::EMT_LIGHTMAP;
+  });
+  h.each([](irr::scene::IMeshSceneNode* n) { n->setVisible(false); });
+  for (const Pair* p : {&a, &b, &c, &h}) cell->placed(p->inCell);
+  Picture changedByCell, changedByNodes;
+  drawBoth(changedByCell, changedByNodes);
+  EXPECT_GT(differingPixels(byNodes.image, changedByNodes.image), 500);  // the change shows
+  EXPECT_LE(differingPixels(changedByCell.image, changedByNodes.image), 12);
+  EXPECT_EQ(cell->bufferCounts().merged, 3u);
+
+  // Shown again, and one segment taken away without a word to the cell: it goes from the picture.
+  h.each([](irr::scene::IMeshSceneNode* n) { n->setVisible(true); });
+  cell->placed(h.inCell);
+  b.inCell->remove();
+  b.plain->remove();
+  Picture afterByCell, afterByNodes;
+  drawBoth(afterByCell, afterByNodes);
+  EXPECT_LE(differingPixels(afterByCell.image, afterByNodes.image), 12);
+  EXPECT_EQ(cell->bufferCounts().merged, 3u);
+}
+
+TEST_F(CellBuffersPicture, ManySegmentsFillSeveralBuffersOfOneLook) {
+  // 12-sided bars of about a hundred points each: some 700 fill one buffer's 65,535 points.
+  const irr::video::SColor grey(255, 150, 150, 150);
+  std::vector<Pair> bars;
+  for (int i = 0; i < 1500; ++i) {
+    const float x = -3.0f + 6.0f * static_cast<float>(i % 50) / 49.0f;
+    const float z = -2.0f + 4.0f * static_cast<float>(i / 50) / 29.0f;
+    bars.push_back(segment(i % 17, V(x, 0, z), V(0, static_cast<float>(i % 90), 90), V(0.09f, 0.1f, 0.09f), grey));
+  }
+  Picture byCell, byNodes;
+  drawBoth(byCell, byNodes);
+  EXPECT_GT(coloured(byNodes.image), 3000);
+  EXPECT_LE(differingPixels(byCell.image, byNodes.image), 30);
+  const NodeCell::BufferCounts counts = cell->bufferCounts();
+  EXPECT_EQ(counts.merged, 1500u);
+  // Whole bars to a buffer, as many as its 16-bit indices can reach.
+  const irr::u32 perBuffer = 65535u / bar->getMeshBuffer(0)->getVertexCount();
+  ASSERT_LT(perBuffer, 1500u);
+  EXPECT_EQ(counts.buffers, (1500u + perBuffer - 1) / perBuffer);
+}
+
+}  // namespace
