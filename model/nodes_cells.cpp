@@ -380,6 +380,10 @@ bool seeThrough(irr::video::IVideoDriver* driver, const irr::video::SMaterial& m
 }
 
 constexpr irr::u32 kMaxMergedVertices = 65535;  // the buffers' indices are 16 bits wide
+// Meshes of at most this many points are merged (a handle's cube has 12); larger ones (a
+// segment's has some 150) are drawn node by node from their shared mesh, which the driver keeps
+// once: merged copies of them would cost more memory than their draws cost time.
+constexpr irr::u32 kMergedMeshPoints = 48;
 
 // Makes room for `used` items, at least doubling the room when it grows (the engine's arrays
 // would otherwise grow by exactly what is asked, copying all of it each time).
@@ -407,18 +411,23 @@ void NodeCell::refreshBuffers() {
       return ownMaterials && i < node->getMaterialCount() ? node->getMaterial(i) : mesh->getMeshBuffer(i)->getMaterial();
     };
     bool solid = true, mergeable = true;
+    irr::u32 points = 0;
     for (irr::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
       irr::scene::IMeshBuffer* b = mesh->getMeshBuffer(i);
       if (!b) continue;
       if (seeThrough(driver, materialOf(i))) solid = false;
-      if (b->getVertexType() != irr::video::EVT_STANDARD || b->getVertexCount() > kMaxMergedVertices) mergeable = false;
+      if (b->getVertexType() != irr::video::EVT_STANDARD) mergeable = false;
+      points += b->getVertexCount();
     }
     if (!solid) {
       seeThrough_.push_back(node);
       continue;
     }
-    if (!mergeable) {
-      single_.push_back(node);
+    if (!mergeable || points > kMergedMeshPoints) {
+      for (irr::u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
+        if (irr::scene::IMeshBuffer* b = mesh->getMeshBuffer(i))
+          single_.push_back(Draw{&node->getAbsoluteTransformation(), b, &materialOf(i)});
+      ++counts_.single;
       continue;
     }
     // Points go through the node's transformation; normals through its inverse transposed, as
@@ -482,7 +491,7 @@ void NodeCell::refreshBuffers() {
   buffers_.resize(used);
   buffersUsed_ = used;
   counts_.buffers = used;
-  counts_.single = static_cast<irr::u32>(single_.size() + seeThrough_.size());
+  counts_.single += static_cast<irr::u32>(seeThrough_.size());
 }
 
 void NodeCell::render() {
@@ -497,17 +506,12 @@ void NodeCell::render() {
     driver->setMaterial(buffers_[k]->Material);
     driver->drawMeshBuffer(buffers_[k]);
   }
-  for (irr::scene::IMeshSceneNode* node : single_) {
-    irr::scene::IMesh* mesh = node->getMesh();
-    if (!mesh || !member(node)) continue;
-    driver->setTransform(irr::video::ETS_WORLD, node->getAbsoluteTransformation());
-    for (irr::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
-      irr::scene::IMeshBuffer* buffer = mesh->getMeshBuffer(i);
-      if (!buffer) continue;
-      driver->setMaterial(node->isReadOnlyMaterials() || i >= node->getMaterialCount() ? buffer->getMaterial()
-                                                                                      : node->getMaterial(i));
-      driver->drawMeshBuffer(buffer);
-    }
+  // The nodes' own transformations and materials: the cell is told of every change to them
+  // before the next frame (`placed`), and holds the nodes.
+  for (const Draw& d : single_) {
+    driver->setTransform(irr::video::ETS_WORLD, *d.world);
+    driver->setMaterial(*d.material);
+    driver->drawMeshBuffer(d.buffer);
   }
 }
 

@@ -11,8 +11,9 @@
 // of a cell are drawn by the cell itself in one go, and all of them are skipped when the cell's box
 // lies outside the view; a pick asks only the cells its ray passes through, nearest first. Every
 // node keeps its identifier, materials and triangle selector, so it is found, dressed and picked
-// exactly as before. The shown, solid segments and handles of a cell are drawn from buffers of
-// their triangles in world coordinates, one per material, made again when one of them is placed,
+// exactly as before. The shown, solid handles of a cell (small meshes) are drawn from buffers of
+// their triangles in world coordinates, one per material, and its segments from a list of their
+// shared meshes, transformations and materials; both are made again when one of them is placed,
 // shown, hidden or dressed (DiagramNodes says so through `placed`).
 namespace topo {
 
@@ -69,7 +70,7 @@ class NodeCell : public irr::scene::ISceneNode {
   static bool drawnByCell(const irr::scene::ISceneNode* node);
 
   // What the last refresh of the buffers found: buffers in use, nodes merged into them, and nodes
-  // drawn on their own (see-through materials, or meshes of another vertex kind).
+  // drawn on their own (larger meshes, see-through materials, meshes of another vertex kind).
   struct BufferCounts {
     irr::u32 buffers = 0, merged = 0, single = 0;
   };
@@ -148,7 +149,13 @@ class NodeCell : public irr::scene::ISceneNode {
   void refreshBuffers();
   std::vector<irr::scene::SMeshBuffer*> buffers_;
   irr::u32 buffersUsed_ = 0;
-  std::vector<irr::scene::IMeshSceneNode*> single_;    // solid, drawn by the cell node by node
+  // Solid buffers of larger meshes, drawn by the cell node by node.
+  struct Draw {
+    const irr::core::matrix4* world;
+    irr::scene::IMeshBuffer* buffer;
+    const irr::video::SMaterial* material;
+  };
+  std::vector<Draw> single_;
   std::vector<irr::scene::ISceneNode*> seeThrough_;    // registered for the engine's ordering
   bool buffersDirty_ = true;
   bool drawThisFrame_ = false;

@@ -127,6 +127,8 @@ irr::scene::IMeshSceneNode* DiagramNodes::makeAuxNode(int32_t meshIndex, ISceneN
   irr::scene::ISceneManager* smgr = scene();
   const GlobalShape shape = meshes_.globalShape(meshIndex);
   if (!smgr || !shape.mesh) return nullptr;
+  // Every segment (or marker) of a shape draws the same vertices: kept by the driver once.
+  shape.mesh->setHardwareMappingHint(irr::scene::EHM_STATIC);
   irr::scene::IMeshSceneNode* node =
       smgr->addMeshSceneNode(shape.mesh, parent, static_cast<irr::s32>(id), position, rotation, scale);
   if (!node) return nullptr;

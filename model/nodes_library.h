@@ -47,7 +47,7 @@ class MeshLibraryNodeSource : public NodeMeshSource {
       longest = std::max(longest, shadowLength(casters, light.Position, kShadowFloorY));
       anyLight = true;
     }
-    if (!anyLight) return true;
+    if (!anyLight) return false;  // no light casts shadows: no shadow node builds a volume
     if (boxOutsideFrustum(reach, *camera->getViewFrustum())) return false;
     const float size = std::max(longest, static_cast<float>(casters.getExtent().getLength()));
     const float height = static_cast<float>(driver->getViewPort().getHeight());

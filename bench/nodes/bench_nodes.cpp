@@ -289,7 +289,7 @@ int run(irr::IrrlichtDevice* device, const Options& options) {
   else
     std::printf("   goal: under %.0f ms CPU (%s)\n", frameGoal, verdict(stillMs, frameGoal));
   // The same while the camera circles the centre a degree a frame, as when the user turns the view.
-  {
+  const auto orbit = [&](double& wallMs) {
     const vector3df start = ctx.camera->getPosition();
     c0 = std::clock();
     t = Clock::now();
@@ -302,17 +302,42 @@ int run(irr::IrrlichtDevice* device, const Options& options) {
       ctx.driver->endScene();
     }
     c1 = std::clock();
-    const double orbitMs = cpuMs(c0, c1) / frames;
-    std::printf("one frame while orbiting: %.2f ms CPU, %.2f ms wall (mean of %d)", orbitMs, msSince(t) / frames,
-                frames);
-    if (opengl)
-      std::printf("\n");
-    else
-      std::printf("   goal: under %.0f ms CPU (%s)\n", frameGoal, verdict(orbitMs, frameGoal));
+    wallMs = msSince(t) / frames;
     ctx.camera->setPosition(start);
     ctx.driver->beginScene(true, true, irr::video::SColor(255, 200, 200, 200));
     ctx.sceneManager->drawAll();
     ctx.driver->endScene();
+    return cpuMs(c0, c1) / frames;
+  };
+  {
+    double wallMs = 0;
+    const double orbitMs = orbit(wallMs);
+    std::printf("one frame while orbiting: %.2f ms CPU, %.2f ms wall (mean of %d)", orbitMs, wallMs, frames);
+    if (opengl)
+      std::printf("\n");
+    else
+      std::printf("   goal: under %.0f ms CPU (%s)\n", frameGoal, verdict(orbitMs, frameGoal));
+  }
+  if (!opengl) {
+    // The engine hands the NULL driver no lights (it can show none), so no shadow is built above.
+    // With the light handed over as the OpenGL driver gets it, the shadows in view are built and
+    // given to the driver: their cost on the CPU side, for a look (the goal is the frame above).
+    struct EveryLight : irr::scene::ILightManager {
+      void OnPreRender(irr::core::array<irr::scene::ISceneNode*>&) override {}
+      void OnPostRender() override {}
+      void OnRenderPassPreRender(irr::scene::E_SCENE_NODE_RENDER_PASS) override {}
+      void OnRenderPassPostRender(irr::scene::E_SCENE_NODE_RENDER_PASS) override {}
+      void OnNodePreRender(irr::scene::ISceneNode*) override {}
+      void OnNodePostRender(irr::scene::ISceneNode*) override {}
+    };
+    auto* lights = new EveryLight;
+    ctx.sceneManager->setLightManager(lights);
+    lights->drop();
+    double wallMs = 0;
+    const double shadowedMs = orbit(wallMs);
+    std::printf("one frame while orbiting, the light casting shadows: %.2f ms CPU, %.2f ms wall (mean of %d)\n",
+                shadowedMs, wallMs, frames);
+    ctx.sceneManager->setLightManager(nullptr);
   }
   if (options.framesOnly) return 0;
 

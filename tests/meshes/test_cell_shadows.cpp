@@ -38,6 +38,7 @@ struct Case {
   const char* what;
   V light;
   std::vector<Caster> casters;  // all in one cell's square
+  bool lightCasts = true;
 };
 
 TEST(CellShadows, TheCellPassesOverShadowsThatCannotShowAndLeavesTheRestToThemselves) {
@@ -58,6 +59,8 @@ TEST(CellShadows, TheCellPassesOverShadowsThatCannotShowAndLeavesTheRestToThemse
       {"beside the view, shadow across it", V(2000, 200, 0), {{V(300, 0, 0), V(4, 100, 4), true, true}}},
       // A light below the caster's top: the shadow has no end.
       {"light below its top", V(3000, 50, 0), {{V(2000, 0, 0), V(4, 100, 4), true, true}}},
+      // No light casts shadows: nothing to build, and nothing to ask.
+      {"a light without shadows", V(-500, 700, -500), {{V(0, 0, 0), V(4, 4, 4), false, false}}, false},
       // Small and far in the view: a pixel or so on screen, with a short shadow.
       {"far and tiny in the view", V(0, 2000, 1500), {{V(0, 0, 1500), V(0.4f, 0.4f, 0.4f), false, false}}},
       // Two in one square: the tall one's shadow can reach the view, so each decides for itself
@@ -79,7 +82,7 @@ TEST(CellShadows, TheCellPassesOverShadowsThatCannotShowAndLeavesTheRestToThemse
       ASSERT_NE(shadows.back(), nullptr);
     }
     irr::scene::ILightSceneNode* light = smgr->addLightSceneNode(nullptr, c.light, {1, 1, 1, 1}, 100000.0f);
-    light->enableCastShadow(true);
+    light->enableCastShadow(c.lightCasts);
     smgr->setActiveCamera(camera);
     engine.context.driver->beginScene(true, true, 0);
     smgr->drawAll();
@@ -91,7 +94,7 @@ TEST(CellShadows, TheCellPassesOverShadowsThatCannotShowAndLeavesTheRestToThemse
       EXPECT_EQ(asked > 0, k.askedItself) << c.what << " #" << i;
     }
     // Looking at the first caster from nearby brings its shadow, whatever the cell decided before.
-    if (!c.casters[0].built) {
+    if (!c.casters[0].built && c.lightCasts) {
       camera->setPosition(c.casters[0].position + V(0, 6, -12));
       camera->setTarget(c.casters[0].position);
       engine.context.driver->beginScene(true, true, 0);

@@ -83,7 +83,9 @@ class CellBuffersPicture : public ::testing::Test {
     irr::scene::ILightSceneNode* light = smgr->addLightSceneNode(nullptr, V(-3, 6, -4), {0.7f, 0.7f, 0.7f, 1}, 60.0f);
     light->getLightData().SpecularColor = irr::video::SColorf(0, 0, 0, 1);
     smgr->setAmbientLight(irr::video::SColorf(0.2f, 0.2f, 0.2f));
-    bar = smgr->getGeometryCreator()->createCylinderMesh(0.5f, 1.0f, 12, irr::video::SColor(255, 255, 255, 255));
+    // A small mesh (merged by the cell) and a larger one (drawn node by node).
+    bar = smgr->getGeometryCreator()->createCylinderMesh(0.5f, 1.0f, 4, irr::video::SColor(255, 255, 255, 255));
+    round = smgr->getGeometryCreator()->createCylinderMesh(0.5f, 1.0f, 16, irr::video::SColor(255, 255, 255, 255));
     if (!(lookTexture = driver->getTexture("selection-look"))) {
       irr::video::IImage* look = driver->createImage(irr::video::ECF_A8R8G8B8, {8, 8});
       look->fill(irr::video::SColor(255, 40, 220, 255));
@@ -98,6 +100,7 @@ class CellBuffersPicture : public ::testing::Test {
     if (cell) cell->releaseBuffers();
     if (smgr) smgr->clear();
     if (bar) bar->drop();
+    if (round) round->drop();
   }
 
   // The same node made twice: in the cell, and as an ordinary node below `reference`.
@@ -109,10 +112,12 @@ class CellBuffersPicture : public ::testing::Test {
       f(plain);
     }
   };
-  Pair segment(int32_t i, const V& at, const V& rotation, const V& scale, irr::video::SColor colour) {
+  Pair segment(int32_t i, const V& at, const V& rotation, const V& scale, irr::video::SColor colour,
+               bool large = false) {
     Pair p;
-    p.inCell = smgr->addMeshSceneNode(bar, cell, static_cast<irr::s32>(segmentId(3, i)), at, rotation, scale);
-    p.plain = smgr->addMeshSceneNode(bar, reference, -1, at, rotation, scale);
+    irr::scene::IMesh* mesh = large ? round : bar;
+    p.inCell = smgr->addMeshSceneNode(mesh, cell, static_cast<irr::s32>(segmentId(3, i)), at, rotation, scale);
+    p.plain = smgr->addMeshSceneNode(mesh, reference, -1, at, rotation, scale);
     p.each([&](irr::scene::IMeshSceneNode* n) { dress(n, colour); });
     cell->placed(p.inCell);
     return p;
@@ -148,6 +153,7 @@ class CellBuffersPicture : public ::testing::Test {
   irr::video::IVideoDriver* driver = nullptr;
   irr::scene::ISceneManager* smgr = nullptr;
   irr::scene::IMesh* bar = nullptr;
+  irr::scene::IMesh* round = nullptr;
   irr::video::ITexture* lookTexture = nullptr;
   NodeCell* cell = nullptr;
   irr::scene::ISceneNode* reference = nullptr;
@@ -160,7 +166,7 @@ TEST_F(CellBuffersPicture, MergedSegmentsLookAsTheNodesDrawnOneByOne) {
   // Turned and stretched unevenly (the normals must be turned and made unit length as the
   // driver would), two of one colour, a handle cube, a see-through one and a hidden one.
   Pair a = segment(0, V(-1.5f, 0, 0), V(0, 0, 90), V(0.6f, 3.0f, 0.6f), red);
-  Pair b = segment(1, V(1.0f, 0.5f, 0.5f), V(30, 45, 60), V(0.9f, 2.0f, 0.45f), red);
+  Pair b = segment(1, V(1.0f, 0.5f, 0.5f), V(30, 45, 60), V(0.9f, 2.0f, 0.45f), red, /*large=*/true);
   Pair c = segment(2, V(0, -0.5f, 1.5f), V(90, 0, 0), V(0.75f, 2.5f, 0.75f), blue);
   Pair h = handle(0, V(0.5f, 1.2f, -1.0f));
   Pair glass = segment(3, V(-0.5f, 1.0f, -1.5f), V(0, 30, 90), V(0.9f, 1.5f, 0.9f), green);
@@ -169,15 +175,17 @@ TEST_F(CellBuffersPicture, MergedSegmentsLookAsTheNodesDrawnOneByOne) {
   hidden.each([](irr::scene::IMeshSceneNode* n) { n->setVisible(false); });
   cell->placed(hidden.inCell);
 
+  ASSERT_LE(bar->getMeshBuffer(0)->getVertexCount(), 48u);
+  ASSERT_GT(round->getMeshBuffer(0)->getVertexCount(), 48u);
   Picture byCell, byNodes;
   drawBoth(byCell, byNodes);
   ASSERT_TRUE(byCell.image && byNodes.image);
   EXPECT_GT(coloured(byNodes.image), 3000);  // the scene is there to compare
   EXPECT_LE(differingPixels(byCell.image, byNodes.image), 12);
   const NodeCell::BufferCounts counts = cell->bufferCounts();
-  EXPECT_EQ(counts.merged, 4u);  // a, b, c and the handle
-  EXPECT_EQ(counts.single, 1u);  // the see-through segment
-  EXPECT_EQ(counts.buffers, 3u);  // red, blue and the handle's look
+  EXPECT_EQ(counts.merged, 3u);  // a, c and the handle
+  EXPECT_EQ(counts.single, 2u);  // the larger b and the see-through segment
+  EXPECT_EQ(counts.buffers, 3u);  // a's red, c's blue and the handle's look
 
   // Moved, dressed in another colour, given the selection look, a handle hidden: the cell is
   // told, and draws what the nodes now show.
@@ -193,26 +201,29 @@ TEST_F(CellBuffersPicture, MergedSegmentsLookAsTheNodesDrawnOneByOne) {
   drawBoth(changedByCell, changedByNodes);
   EXPECT_GT(differingPixels(byNodes.image, changedByNodes.image), 500);  // the change shows
   EXPECT_LE(differingPixels(changedByCell.image, changedByNodes.image), 12);
-  EXPECT_EQ(cell->bufferCounts().merged, 3u);
+  EXPECT_EQ(cell->bufferCounts().merged, 2u);
 
-  // Shown again, and one segment taken away without a word to the cell: it goes from the picture.
+  // Shown again, and two segments taken away without a word to the cell: they go from the picture.
   h.each([](irr::scene::IMeshSceneNode* n) { n->setVisible(true); });
   cell->placed(h.inCell);
-  b.inCell->remove();
-  b.plain->remove();
+  for (const Pair* p : {&a, &b}) {
+    p->inCell->remove();
+    p->plain->remove();
+  }
   Picture afterByCell, afterByNodes;
   drawBoth(afterByCell, afterByNodes);
   EXPECT_LE(differingPixels(afterByCell.image, afterByNodes.image), 12);
-  EXPECT_EQ(cell->bufferCounts().merged, 3u);
+  EXPECT_EQ(cell->bufferCounts().merged, 2u);
+  EXPECT_EQ(cell->bufferCounts().single, 1u);
 }
 
 TEST_F(CellBuffersPicture, ManySegmentsFillSeveralBuffersOfOneLook) {
-  // 12-sided bars of about a hundred points each: some 700 fill one buffer's 65,535 points.
+  // Small bars: a few thousand fill one buffer's 65,535 points.
   const irr::video::SColor grey(255, 150, 150, 150);
   std::vector<Pair> bars;
-  for (int i = 0; i < 1500; ++i) {
-    const float x = -3.0f + 6.0f * static_cast<float>(i % 50) / 49.0f;
-    const float z = -2.0f + 4.0f * static_cast<float>(i / 50) / 29.0f;
+  for (int i = 0; i < 4000; ++i) {
+    const float x = -3.0f + 6.0f * static_cast<float>(i % 80) / 79.0f;
+    const float z = -2.0f + 4.0f * static_cast<float>(i / 80) / 49.0f;
     bars.push_back(segment(i % 17, V(x, 0, z), V(0, static_cast<float>(i % 90), 90), V(0.09f, 0.1f, 0.09f), grey));
   }
   Picture byCell, byNodes;
@@ -220,11 +231,11 @@ TEST_F(CellBuffersPicture, ManySegmentsFillSeveralBuffersOfOneLook) {
   EXPECT_GT(coloured(byNodes.image), 3000);
   EXPECT_LE(differingPixels(byCell.image, byNodes.image), 30);
   const NodeCell::BufferCounts counts = cell->bufferCounts();
-  EXPECT_EQ(counts.merged, 1500u);
+  EXPECT_EQ(counts.merged, 4000u);
   // Whole bars to a buffer, as many as its 16-bit indices can reach.
   const irr::u32 perBuffer = 65535u / bar->getMeshBuffer(0)->getVertexCount();
-  ASSERT_LT(perBuffer, 1500u);
-  EXPECT_EQ(counts.buffers, (1500u + perBuffer - 1) / perBuffer);
+  ASSERT_LT(perBuffer, 4000u);
+  EXPECT_EQ(counts.buffers, (4000u + perBuffer - 1) / perBuffer);
 }
 
 }  // namespace
