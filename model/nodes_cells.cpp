@@ -384,6 +384,10 @@ constexpr irr::u32 kMaxMergedVertices = 65535;  // the buffers' indices are 16 b
 // segment's has some 150) are drawn node by node from their shared mesh, which the driver keeps
 // once: merged copies of them would cost more memory than their draws cost time.
 constexpr irr::u32 kMergedMeshPoints = 48;
+// Segments thinner than this many pixels on screen all over the cell are drawn as lines of one
+// pixel along their middle: from afar a connector keeps its colour and course, and a frame of the
+// whole of a large diagram does not pass some 150 points of every segment through the driver.
+constexpr float kFarLinePixels = 1.0f;
 
 // Makes room for `used` items, at least doubling the room when it grows (the engine's arrays
 // would otherwise grow by exactly what is asked, copying all of it each time).
@@ -395,8 +399,68 @@ void grow(irr::core::array<T>& a, irr::u32 used) {
 
 }  // namespace
 
+void NodeCell::addFarLine(irr::scene::IMeshSceneNode& node, const irr::video::SMaterial& material) {
+  // The line through the middle of the mesh's box along its longest side once scaled; the box's
+  // other two sides give the thickness.
+  const aabbox3df& box = node.getMesh()->getBoundingBox();
+  const irr::core::matrix4& m = node.getAbsoluteTransformation();
+  const vector3df extent = box.getExtent();
+  const float sides[3] = {m.getScale().X * extent.X, m.getScale().Y * extent.Y, m.getScale().Z * extent.Z};
+  int longest = 0;
+  for (int k = 1; k < 3; ++k)
+    if (sides[k] > sides[longest]) longest = k;
+  float thickness = 0.0f;
+  for (int k = 0; k < 3; ++k)
+    if (k != longest) thickness = std::max(thickness, sides[k]);
+  farThickness_ = std::max(farThickness_, thickness);
+  vector3df a = box.getCenter(), b = box.getCenter();
+  (&a.X)[longest] = (&box.MinEdge.X)[longest];
+  (&b.X)[longest] = (&box.MaxEdge.X)[longest];
+  m.transformVect(a);
+  m.transformVect(b);
+  FarLines* target = nullptr;
+  for (FarLines& f : farLines_)
+    if (f.material == material && f.vertices.size() + 2 <= kMaxMergedVertices) target = &f;
+  if (!target) {
+    farLines_.emplace_back();
+    target = &farLines_.back();
+    target->material = material;
+  }
+  // Lit as the top of the segment would be.
+  const irr::video::SColor white(255, 255, 255, 255);
+  const vector3df up(0, 1, 0);
+  for (const vector3df& p : {a, b}) {
+    target->indices.push_back(static_cast<irr::u16>(target->vertices.size()));
+    target->vertices.push_back(irr::video::S3DVertex(p, up, white, irr::core::vector2df(0.5f, 0.5f)));
+  }
+}
+
+bool NodeCell::thinOnScreen() const {
+  if (farLines_.empty()) return false;
+  irr::video::IVideoDriver* driver = SceneManager->getVideoDriver();
+  const irr::scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
+  if (!driver || !camera) return false;
+  // Pixels of one world unit at the distance of the box's nearest point: from the projection's
+  // vertical scale, over the distance for a perspective one.
+  const irr::core::matrix4& projection = camera->getProjectionMatrix();
+  const float height = static_cast<float>(driver->getViewPort().getHeight());
+  float pixelsPerUnit = std::fabs(projection[5]) * height * 0.5f;
+  if (projection[11] != 0.0f) {
+    const vector3df eye = camera->getAbsolutePosition();
+    const vector3df nearest(std::max(drawBox_.MinEdge.X, std::min(eye.X, drawBox_.MaxEdge.X)),
+                            std::max(drawBox_.MinEdge.Y, std::min(eye.Y, drawBox_.MaxEdge.Y)),
+                            std::max(drawBox_.MinEdge.Z, std::min(eye.Z, drawBox_.MaxEdge.Z)));
+    const float distance = static_cast<float>(nearest.getDistanceFrom(eye));
+    if (distance <= 0.0f) return false;
+    pixelsPerUnit /= distance;
+  }
+  return farThickness_ * pixelsPerUnit < kFarLinePixels;
+}
+
 void NodeCell::refreshBuffers() {
   buffersDirty_ = false;
+  farLines_.clear();
+  farThickness_ = 0.0f;
   single_.clear();
   seeThrough_.clear();
   counts_ = {};
@@ -427,6 +491,7 @@ void NodeCell::refreshBuffers() {
       for (irr::u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
         if (irr::scene::IMeshBuffer* b = mesh->getMeshBuffer(i))
           single_.push_back(Draw{&node->getAbsoluteTransformation(), b, &materialOf(i)});
+      if (mesh->getMeshBufferCount() > 0) addFarLine(*node, materialOf(0));
       ++counts_.single;
       continue;
     }
@@ -508,6 +573,15 @@ void NodeCell::render() {
   }
   // The nodes' own transformations and materials: the cell is told of every change to them
   // before the next frame (`placed`), and holds the nodes.
+  if (thinOnScreen()) {
+    for (const FarLines& f : farLines_) {
+      driver->setMaterial(f.material);
+      driver->drawVertexPrimitiveList(f.vertices.data(), static_cast<irr::u32>(f.vertices.size()), f.indices.data(),
+                                      static_cast<irr::u32>(f.indices.size() / 2), irr::video::EVT_STANDARD,
+                                      irr::scene::EPT_LINES, irr::video::EIT_16BIT);
+    }
+    return;
+  }
   for (const Draw& d : single_) {
     driver->setTransform(irr::video::ETS_WORLD, *d.world);
     driver->setMaterial(*d.material);

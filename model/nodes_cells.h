@@ -156,6 +156,17 @@ class NodeCell : public irr::scene::ISceneNode {
     const irr::video::SMaterial* material;
   };
   std::vector<Draw> single_;
+  // The same segments as lines along their middles, by material, for when they are all thinner
+  // than a pixel on screen.
+  struct FarLines {
+    irr::video::SMaterial material;
+    std::vector<irr::video::S3DVertex> vertices;
+    std::vector<irr::u16> indices;
+  };
+  void addFarLine(irr::scene::IMeshSceneNode& node, const irr::video::SMaterial& material);
+  bool thinOnScreen() const;
+  std::vector<FarLines> farLines_;
+  float farThickness_ = 0.0f;
   std::vector<irr::scene::ISceneNode*> seeThrough_;    // registered for the engine's ordering
   bool buffersDirty_ = true;
   bool drawThisFrame_ = false;

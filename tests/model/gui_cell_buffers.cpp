@@ -3,6 +3,7 @@
 // and after the nodes are moved, dressed, selected or hidden.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -236,6 +237,46 @@ TEST_F(CellBuffersPicture, ManySegmentsFillSeveralBuffersOfOneLook) {
   const irr::u32 perBuffer = 65535u / bar->getMeshBuffer(0)->getVertexCount();
   ASSERT_LT(perBuffer, 4000u);
   EXPECT_EQ(counts.buffers, (4000u + perBuffer - 1) / perBuffer);
+}
+
+// Segments thinner than a pixel all over their cell are drawn as one-pixel lines along their
+// middles (seen from afar the engine's meshes fall between the pixels); once they are thicker,
+// as their meshes again.
+TEST_F(CellBuffersPicture, SegmentsThinnerThanAPixelAreDrawnAsLines) {
+  irr::scene::ICameraSceneNode* camera = smgr->getActiveCamera();
+  ASSERT_NE(camera, nullptr);
+  const irr::video::SColor red(255, 160, 30, 30);
+  // 40 units long across the view, 0.02 thick.
+  segment(0, V(0, 0, 0), V(0, 0, 90), V(0.02f, 40.0f, 0.02f), red, /*large=*/true);
+  const auto rowsOf = [](irr::video::IImage* image, int& first, int& last) {
+    first = 1 << 30;
+    last = -1;
+    int n = 0;
+    const auto size = image->getDimension();
+    for (irr::u32 y = 0; y < size.Height; ++y)
+      for (irr::u32 x = 0; x < size.Width; ++x)
+        if (image->getPixel(x, y) != kBackground) {
+          first = std::min(first, static_cast<int>(y));
+          last = std::max(last, static_cast<int>(y));
+          ++n;
+        }
+    return n;
+  };
+  // From 60 units away: the segment is some 110 pixels long and a twentieth of a pixel thick.
+  camera->setPosition(V(0, 0, -60));
+  camera->setTarget(V(0, 0, 0));
+  Picture farByCell, farByNodes;
+  drawBoth(farByCell, farByNodes);
+  int first = 0, last = 0;
+  EXPECT_GE(rowsOf(farByCell.image, first, last), 100);
+  EXPECT_GE(first, 118);  // the middle row of 240, give or take a pixel
+  EXPECT_LE(last, 121);
+  // From 3 units away it is a pixel thick and more: the mesh, as the engine draws it.
+  camera->setPosition(V(0, 0, -3));
+  Picture nearByCell, nearByNodes;
+  drawBoth(nearByCell, nearByNodes);
+  EXPECT_GT(rowsOf(nearByNodes.image, first, last), 300);
+  EXPECT_LE(differingPixels(nearByCell.image, nearByNodes.image), 12);
 }
 
 }  // namespace
