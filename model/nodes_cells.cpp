@@ -356,7 +356,13 @@ void NodeCell::OnRegisterSceneNode() {
   // A see-through material needs the engine's ordering of transparent nodes.
   for (ISceneNode* node : seeThrough_)
     if (member(node)) node->OnRegisterSceneNode();
-  if (buffersUsed_ > 0 || !single_.empty()) SceneManager->registerNodeForRendering(this, irr::scene::ESNRP_SOLID);
+  // Segments thinner than a pixel are drawn as lines among the see-through nodes, after the
+  // solid ones they are blended over.
+  linePixels_ = linePixels();
+  const bool lines = linePixels_ >= 0.0f;
+  if (buffersUsed_ > 0 || (!single_.empty() && !lines))
+    SceneManager->registerNodeForRendering(this, irr::scene::ESNRP_SOLID);
+  if (lines) SceneManager->registerNodeForRendering(this, irr::scene::ESNRP_TRANSPARENT);
 }
 
 bool NodeCell::shadowsMayShow() const {
@@ -435,11 +441,11 @@ void NodeCell::addFarLine(irr::scene::IMeshSceneNode& node, const irr::video::SM
   }
 }
 
-bool NodeCell::thinOnScreen() const {
-  if (farLines_.empty()) return false;
+float NodeCell::linePixels() const {
+  if (farLines_.empty()) return -1.0f;
   irr::video::IVideoDriver* driver = SceneManager->getVideoDriver();
   const irr::scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
-  if (!driver || !camera) return false;
+  if (!driver || !camera) return -1.0f;
   // Pixels of one world unit at the distance of the box's nearest point: from the projection's
   // vertical scale, over the distance for a perspective one.
   const irr::core::matrix4& projection = camera->getProjectionMatrix();
@@ -451,10 +457,11 @@ bool NodeCell::thinOnScreen() const {
                             std::max(drawBox_.MinEdge.Y, std::min(eye.Y, drawBox_.MaxEdge.Y)),
                             std::max(drawBox_.MinEdge.Z, std::min(eye.Z, drawBox_.MaxEdge.Z)));
     const float distance = static_cast<float>(nearest.getDistanceFrom(eye));
-    if (distance <= 0.0f) return false;
+    if (distance <= 0.0f) return -1.0f;
     pixelsPerUnit /= distance;
   }
-  return farThickness_ * pixelsPerUnit < kFarLinePixels;
+  const float pixels = farThickness_ * pixelsPerUnit;
+  return pixels < kFarLinePixels ? pixels : -1.0f;
 }
 
 void NodeCell::refreshBuffers() {
@@ -562,26 +569,37 @@ void NodeCell::refreshBuffers() {
 void NodeCell::render() {
   irr::video::IVideoDriver* driver = SceneManager->getVideoDriver();
   if (!driver) return;
-  if (SceneManager->getSceneNodeRenderPass() == irr::scene::ESNRP_SHADOW) {
+  const irr::scene::E_SCENE_NODE_RENDER_PASS pass = SceneManager->getSceneNodeRenderPass();
+  if (pass == irr::scene::ESNRP_SHADOW) {
     renderShadows();
     return;
   }
   driver->setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
-  for (irr::u32 k = 0; k < buffersUsed_; ++k) {
-    driver->setMaterial(buffers_[k]->Material);
-    driver->drawMeshBuffer(buffers_[k]);
-  }
-  // The nodes' own transformations and materials: the cell is told of every change to them
-  // before the next frame (`placed`), and holds the nodes.
-  if (thinOnScreen()) {
+  if (pass == irr::scene::ESNRP_TRANSPARENT) {
+    // As much of each line's colour as the segments would cover of its pixels (at least a
+    // little, so a connector stays in sight); a selected one in full.
+    const irr::u32 alpha = static_cast<irr::u32>(std::max(0.15f, std::min(1.0f, linePixels_)) * 255.0f + 0.5f);
     for (const FarLines& f : farLines_) {
-      driver->setMaterial(f.material);
+      irr::video::SMaterial m = f.material;
+      if (m.MaterialType != irr::video::EMT_LIGHTMAP) {
+        m.MaterialType = irr::video::EMT_TRANSPARENT_VERTEX_ALPHA;
+        m.DiffuseColor.setAlpha(alpha);
+        m.AmbientColor.setAlpha(alpha);
+      }
+      driver->setMaterial(m);
       driver->drawVertexPrimitiveList(f.vertices.data(), static_cast<irr::u32>(f.vertices.size()), f.indices.data(),
                                       static_cast<irr::u32>(f.indices.size() / 2), irr::video::EVT_STANDARD,
                                       irr::scene::EPT_LINES, irr::video::EIT_16BIT);
     }
     return;
   }
+  for (irr::u32 k = 0; k < buffersUsed_; ++k) {
+    driver->setMaterial(buffers_[k]->Material);
+    driver->drawMeshBuffer(buffers_[k]);
+  }
+  if (linePixels_ >= 0.0f) return;
+  // The nodes' own transformations and materials: the cell is told of every change to them
+  // before the next frame (`placed`), and holds the nodes.
   for (const Draw& d : single_) {
     driver->setTransform(irr::video::ETS_WORLD, *d.world);
     driver->setMaterial(*d.material);

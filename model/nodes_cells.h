@@ -164,7 +164,10 @@ class NodeCell : public irr::scene::ISceneNode {
     std::vector<irr::u16> indices;
   };
   void addFarLine(irr::scene::IMeshSceneNode& node, const irr::video::SMaterial& material);
-  bool thinOnScreen() const;
+  // The thickest segment's pixels on screen at the cell's nearest point when under a pixel (the
+  // cell draws lines), else -1; worked out as the frame's nodes register.
+  float linePixels() const;
+  float linePixels_ = -1.0f;
   std::vector<FarLines> farLines_;
   float farThickness_ = 0.0f;
   std::vector<irr::scene::ISceneNode*> seeThrough_;    // registered for the engine's ordering
