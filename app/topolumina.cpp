@@ -48,6 +48,7 @@
 #include "platform/ticks.h"
 #include "platform/x11_window.h"
 #include "scene/camera.h"
+#include "scene/draw_pacing.h"
 #include "scene/lights.h"
 
 using namespace irr;
@@ -145,6 +146,9 @@ void Topolumina::startUp(const StartOptions& options) {
   // while the engine's own halving of the pictures loaded here takes a few milliseconds.
   g.driver->disableFeature(video::EVDF_MIP_MAP_AUTO_UPDATE, true);
   g.sceneManager->setShadowColor(video::SColor(64, 0, 0, 0));
+  // Under a software OpenGL the drawing waits now and then for the rasteriser, so that a frame
+  // of many small triangles does not pile up in memory (scene/draw_pacing.h).
+  if (rendererQueuesWork()) setDrawPacing(kSoftwareDrawPacing);
   resetScene(g);
   g.driver->beginScene(true, true, video::SColor(0xFF808080));
   g.driver->endScene();
@@ -735,6 +739,7 @@ bool Topolumina::drawBusyFrame(const char* line1, const char* line2) {
   }
   if (control_) control_->beforeFrameEnd();
   g.driver->endScene();
+  endPacedFrame();
   picturesDrawn++;
   return true;
 }
@@ -821,6 +826,7 @@ void Topolumina::drawFrame() {
     windowManager->drawUserInterface(g, lastMouseX, lastMouseY, now);
   if (control_) control_->beforeFrameEnd();
   g.driver->endScene();
+  endPacedFrame();
 }
 
 }  // namespace topo

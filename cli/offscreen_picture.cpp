@@ -14,6 +14,7 @@
 #include "model/object_ids.h"
 #include "platform/print_file.h"
 #include "scene/camera.h"
+#include "scene/draw_pacing.h"
 
 namespace topo {
 
@@ -145,6 +146,7 @@ bool writeDiagramPicture(AppState& app, int width, int height, const std::string
                pixels.data());
   driver->setRenderTarget(nullptr, false, false);
   driver->endScene();
+  endPacedFrame();  // the program's start-up paced the draws of a software OpenGL (scene/draw_pacing.h)
   driver->removeTexture(target);
   const GLenum glError = glGetError();
   if (glError != GL_NO_ERROR) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <map>
 
+#include "platform/ticks.h"
+
 namespace topo {
 
 namespace {
@@ -66,6 +68,13 @@ std::map<const irr::scene::IMesh*, std::weak_ptr<SharedGeometry>>& geometryCache
 }
 
 int64_t g_made = 0;
+
+bool anyLightCastsShadows(irr::video::IVideoDriver& driver) {
+  const irr::u32 lights = driver.getDynamicLightCount();
+  for (irr::u32 i = 0; i < lights; ++i)
+    if (driver.getDynamicLight(i).CastShadows) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -187,6 +196,11 @@ void ShadowVolumeNode::updateShadowVolumes() {
   used_ = 0;
   irr::video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
   if (!geometry_ || !driver || !Parent) return;
+  if (!anyLightCastsShadows(*driver)) {
+    // Nothing to build, and the element's node need not be looked at (see seen()).
+    if (!volumes_.empty()) box_.reset(0, 0, 0);
+    return;
+  }
   const irr::core::vector3df origin = Parent->getAbsolutePosition();
   irr::core::matrix4 toObject = Parent->getAbsoluteTransformation();
   if (!toObject.makeInverse()) return;  // a flat node casts nothing
@@ -308,6 +322,11 @@ ShadowVolumeNode::Seen ShadowVolumeNode::seen() const {
   irr::video::IVideoDriver* driver = SceneManager->getVideoDriver();
   const irr::scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
   if (!camera || !Parent) return Seen::Drawn;
+  // The lights first: they are few and the driver's, while the element's node is one of
+  // thousands and seldom in the processor's cache. Without a light that casts shadows there is
+  // nothing to decide (a frame of the NULL driver, which takes no lights, spent a good part of its
+  // time here only to find that out).
+  if (!anyLightCastsShadows(*driver)) return Seen::Drawn;
   const irr::scene::SViewFrustum* frustum = camera->getViewFrustum();
   if (!frustum) return Seen::Drawn;
   const irr::core::aabbox3d<irr::f32> caster = Parent->getTransformedBoundingBox();
@@ -343,13 +362,39 @@ void ShadowVolumeNode::render() {
   const Seen how = seen();
   if (how != Seen::Drawn) {
     ++(how == Seen::Outside ? skipped_ : tooSmall_);
+    notDrawn();
     return;
   }
   // The lights of this frame are known only now, after the engine's light pass.
   updateShadowVolumes();
-  if (!used_) return;
+  if (!used_) {
+    notDrawn();
+    return;
+  }
+  undrawnFrames_ = 0;
   driver->setTransform(irr::video::ETS_WORLD, Parent->getAbsoluteTransformation());
   for (size_t v = 0; v < used_; ++v) driver->drawStencilShadowVolume(volumes_[v], false, DebugDataVisible);
+}
+
+void ShadowVolumeNode::notDrawn() {
+  if (volumes_.empty()) return;  // nothing held
+  const uint32_t now = platform::tickCount();
+  if (undrawnFrames_++ == 0) {
+    undrawnSince_ = now;
+    return;
+  }
+  if (undrawnFrames_ >= kShadowKeepFrames && now - undrawnSince_ >= kShadowKeepMs) releaseVolumes();
+}
+
+void ShadowVolumeNode::releaseVolumes() {
+  // Emptied and without capacity: the memory goes now, not when the node does.
+  std::vector<irr::core::array<irr::core::vector3df>>().swap(volumes_);
+  std::vector<irr::core::vector3df>().swap(builtFor_);
+  std::vector<irr::core::plane3df>().swap(builtGround_);
+  used_ = 0;
+  undrawnFrames_ = 0;
+  box_.reset(0, 0, 0);
+  ++releases_;
 }
 
 ShadowVolumeNode* addShadowVolume(irr::scene::IMeshSceneNode* parent, float infinity) {

@@ -85,6 +85,14 @@ float projectedPixels(const irr::core::aabbox3d<irr::f32>& box, float length, co
 // while each costs as much to draw as a near one.
 constexpr float kShadowMinPixels = 6.0f;
 
+// A shadow not drawn for this long gives back the memory of its volumes, and builds them again
+// when it is drawn again: after the view went from near to the whole floor, the volumes of the
+// elements that were near would otherwise stay for as long as the diagram is open. Both must
+// pass, so a glance away at a high frame rate keeps them, and so does a stall of a few slow
+// frames.
+constexpr uint32_t kShadowKeepMs = 5000;
+constexpr int kShadowKeepFrames = 20;
+
 // The shadow node, a child of the mesh node whose mesh it shadows. It is drawn in the engine's
 // shadow pass, with one volume per light that casts shadows and reaches the node, when the
 // shadow can reach the view.
@@ -109,6 +117,8 @@ class ShadowVolumeNode : public irr::scene::IShadowVolumeSceneNode {
   int64_t skipped() const { return skipped_; }
   // Frames in which the shadow could reach the view but was too small there to be drawn.
   int64_t tooSmall() const { return tooSmall_; }
+  // How often the volumes were given back after the shadow went undrawn (kShadowKeepMs).
+  int64_t releases() const { return releases_; }
 
  private:
   std::shared_ptr<const ShadowGeometry> geometry_;
@@ -121,6 +131,14 @@ class ShadowVolumeNode : public irr::scene::IShadowVolumeSceneNode {
   int64_t rebuilds_ = 0;
   int64_t skipped_ = 0;
   int64_t tooSmall_ = 0;
+  int64_t releases_ = 0;
+  int undrawnFrames_ = 0;      // frames since the volumes were last drawn
+  uint32_t undrawnSince_ = 0;  // platform::tickCount() at the first of them
+
+  // A frame that drew none of the volumes: after kShadowKeepFrames of them over kShadowKeepMs
+  // the volumes are given back.
+  void notDrawn();
+  void releaseVolumes();
 
   // Whether the shadows of this frame's lights are drawn: not when none can reach the active
   // camera's view, nor when each is too short there to be seen.

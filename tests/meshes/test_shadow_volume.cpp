@@ -9,6 +9,7 @@
 #include "meshes/primitive_builders.h"
 #include "meshes/shadow_volume.h"
 #include "null_engine.h"
+#include "platform/ticks.h"
 
 using namespace topo;
 using V = irr::core::vector3df;
@@ -372,6 +373,79 @@ TEST(ShadowVolumeNode, ShadowsTooSmallOnScreenAreNotBuiltUntilTheCameraComesClos
     node->remove();
   }
   mesh->drop();
+}
+
+// A shadow that goes undrawn (out of the view, too small, its light gone) gives its volumes back
+// once it has been so for kShadowKeepFrames frames and kShadowKeepMs milliseconds, both, and
+// builds the same volume again when it is drawn again; a shadow drawn in between keeps them.
+TEST(ShadowVolumeNode, VolumesUndrawnForAWhileAreGivenBackAndBuiltAgain) {
+  uint32_t clock = 1000;
+  platform::setTickSource([&clock] { return clock; });
+  topo::testing::NullEngine engine;
+  irr::scene::ISceneManager* smgr = engine.context.sceneManager;
+  irr::video::IVideoDriver* driver = engine.context.driver;
+  irr::scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, V(0, 60, -120), V(0, 0, 0));
+  camera->setFarValue(10000.0f);
+  irr::scene::SMesh* mesh = buildCube(CubeParams{});
+  irr::video::SLight light;
+  light.Position = V(-500, 700, -500);
+  light.Radius = 100000.0f;
+  enum Away { TooSmall, Outside, NoLight };
+  struct Case {
+    const char* what;
+    Away away;
+    int frames;  // undrawn frames in a row
+    uint32_t ms;  // from the first of them to the last
+    bool drawnBetween;  // drawn once more halfway through
+    bool released;
+  } cases[] = {
+      {"too small, long enough", TooSmall, kShadowKeepFrames, kShadowKeepMs, false, true},
+      {"outside the view, long enough", Outside, kShadowKeepFrames, kShadowKeepMs, false, true},
+      {"its light no longer casts shadows", NoLight, kShadowKeepFrames, kShadowKeepMs, false, true},
+      {"many frames, too short a time", TooSmall, 10 * kShadowKeepFrames, kShadowKeepMs - 10, false, false},
+      {"a long time, too few frames", TooSmall, kShadowKeepFrames - 1, 10 * kShadowKeepMs, false, false},
+      {"drawn again halfway", TooSmall, kShadowKeepFrames, kShadowKeepMs, true, false},
+  };
+  for (const Case& c : cases) {
+    irr::scene::IMeshSceneNode* node = smgr->addMeshSceneNode(mesh, nullptr, -1, V(0, 0, 0), V(0, 0, 0), V(4, 4, 4));
+    ShadowVolumeNode* shadow = addShadowVolume(node, 1000.0f);
+    ASSERT_NE(shadow, nullptr);
+    auto frame = [&](const V& eye, const V& target, bool casts) {
+      light.CastShadows = casts;
+      driver->deleteAllDynamicLights();
+      driver->addDynamicLight(light);
+      camera->setPosition(eye);
+      camera->setTarget(target);
+      smgr->getRootSceneNode()->OnAnimate(0);
+      camera->render();
+      shadow->render();
+    };
+    const V nearEye(0, 60, -120), origin(0, 0, 0);
+    frame(nearEye, origin, true);
+    ASSERT_EQ(shadow->volumeCount(), 1u) << c.what;
+    const irr::core::array<V> first = shadow->volumes()[0];
+    // The undrawn frames from the first to the last span c.ms.
+    const uint32_t start = clock + 16;
+    for (int f = 0; f < c.frames; ++f) {
+      clock = start + static_cast<uint32_t>(uint64_t{c.ms} * static_cast<uint64_t>(f) / uint64_t(c.frames - 1));
+      if (c.drawnBetween && f == c.frames / 2) frame(nearEye, origin, true);
+      if (c.away == TooSmall) frame(V(0, 1500, -3000), origin, true);
+      else if (c.away == Outside) frame(nearEye, V(0, 0, -1000), true);
+      else frame(nearEye, origin, false);
+    }
+    EXPECT_EQ(shadow->releases(), c.released ? 1 : 0) << c.what;
+    EXPECT_EQ(shadow->volumes().empty(), c.released) << c.what;
+    EXPECT_EQ(shadow->rebuilds(), 1) << c.what;
+    // Near again: the volume is the one built first, made again only when it was given back.
+    frame(nearEye, origin, true);
+    ASSERT_EQ(shadow->volumeCount(), 1u) << c.what;
+    EXPECT_EQ(shadow->rebuilds(), c.released ? 2 : 1) << c.what;
+    ASSERT_EQ(shadow->volumes()[0].size(), first.size()) << c.what;
+    for (irr::u32 k = 0; k < first.size(); ++k) EXPECT_TRUE(shadow->volumes()[0][k] == first[k]) << c.what << " " << k;
+    node->remove();
+  }
+  mesh->drop();
+  platform::setTickSource({});
 }
 
 TEST(ShadowVolume, ProjectedPixelsFollowDistanceAndZoom) {
