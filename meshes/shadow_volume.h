@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "model/nodes_meshes.h"
+
 // Stencil shadow volumes for element meshes.
 //
 // Every element of a mesh shares one copy of the mesh's shadow geometry: its vertex positions,
@@ -85,13 +87,8 @@ float projectedPixels(const irr::core::aabbox3d<irr::f32>& box, float length, co
 // while each costs as much to draw as a near one.
 constexpr float kShadowMinPixels = 6.0f;
 
-// A shadow not drawn for this long gives back the memory of its volumes, and builds them again
-// when it is drawn again: after the view went from near to the whole floor, the volumes of the
-// elements that were near would otherwise stay for as long as the diagram is open. Both must
-// pass, so a glance away at a high frame rate keeps them, and so does a stall of a few slow
-// frames.
-constexpr uint32_t kShadowKeepMs = 5000;
-constexpr int kShadowKeepFrames = 20;
+// A shadow not drawn for kShadowKeepMs and kShadowKeepFrames (model/nodes_meshes.h) gives back
+// the memory of its volumes, and builds them again when it is drawn again.
 
 // The shadow node, a child of the mesh node whose mesh it shadows. It is drawn in the engine's
 // shadow pass, with one volume per light that casts shadows and reaches the node, when the
@@ -119,6 +116,8 @@ class ShadowVolumeNode : public irr::scene::IShadowVolumeSceneNode {
   int64_t tooSmall() const { return tooSmall_; }
   // How often the volumes were given back after the shadow went undrawn (kShadowKeepMs).
   int64_t releases() const { return releases_; }
+  // Gives the memory of the volumes back now (they are built again when next drawn).
+  void releaseVolumes();
 
  private:
   std::shared_ptr<const ShadowGeometry> geometry_;
@@ -138,7 +137,6 @@ class ShadowVolumeNode : public irr::scene::IShadowVolumeSceneNode {
   // A frame that drew none of the volumes: after kShadowKeepFrames of them over kShadowKeepMs
   // the volumes are given back.
   void notDrawn();
-  void releaseVolumes();
 
   // Whether the shadows of this frame's lights are drawn: not when none can reach the active
   // camera's view, nor when each is too short there to be seen.

@@ -216,6 +216,7 @@ void NodeCell::placed(ISceneNode* node) {
 }
 
 void NodeCell::OnAnimate(irr::u32 timeMs) {
+  timeMs_ = timeMs;
   if (!IsVisible) return;
   updateAbsolutePosition();
   sortMembers();
@@ -370,7 +371,21 @@ bool NodeCell::shadowsMayShow() const {
 }
 
 void NodeCell::renderShadows() {
-  if (!shadowsMayShow()) return;
+  if (!shadowsMayShow()) {
+    // Passed over whole: the shadows do not count the frames themselves, so the cell gives their
+    // volumes back once they went undrawn long enough.
+    if (unseenFrames_++ == 0) {
+      unseenSince_ = timeMs_;
+    } else if (!shadowsReleased_ && unseenFrames_ >= kShadowKeepFrames && timeMs_ - unseenSince_ >= kShadowKeepMs) {
+      for (Element& e : elements_)
+        for (ISceneNode* shadow : e.shadows)
+          if (shadow->getParent() == e.node && source_) source_->releaseShadow(*shadow);
+      shadowsReleased_ = true;
+    }
+    return;
+  }
+  unseenFrames_ = 0;
+  shadowsReleased_ = false;
   for (Element& e : elements_) {
     if (!e.node->isVisible()) continue;
     for (ISceneNode* shadow : e.shadows)

@@ -110,6 +110,10 @@ class NodeCell : public irr::scene::ISceneNode {
   bool shadowsMayShow() const;
   const NodeMeshSource* source_;
   bool hasShadows_ = false;
+  irr::u32 timeMs_ = 0;          // of the last animation
+  int unseenFrames_ = 0;         // frames the shadows were passed over in a row
+  irr::u32 unseenSince_ = 0;
+  bool shadowsReleased_ = false;
   std::vector<Element> elements_;
   std::vector<irr::scene::IMeshSceneNode*> drawn_;
   irr::u32 membersCount_ = 0;

@@ -55,6 +55,10 @@ class MeshLibraryNodeSource : public NodeMeshSource {
     return projectedPixels(reach, size, scale) >= kShadowMinPixels;
   }
 
+  void releaseShadow(irr::scene::ISceneNode& shadow) const override {
+    if (shadow.getType() == irr::scene::ESNT_SHADOW_VOLUME) static_cast<ShadowVolumeNode&>(shadow).releaseVolumes();
+  }
+
   GlobalShape globalShape(int32_t index) const override {
     GlobalShape shape;
     const MeshGroup* group = library_.globalGroup();

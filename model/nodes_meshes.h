@@ -27,6 +27,14 @@ struct GlobalShape {
   bool lighting = true;
 };
 
+// A shadow not drawn for this long gives back the memory of its volumes, and builds them again
+// when it is drawn again: after the view went from near to the whole floor, the volumes of the
+// elements that were near would otherwise stay for as long as the diagram is open. Both must
+// pass, so a glance away at a high frame rate keeps them, and so does a stall of a few slow
+// frames.
+constexpr uint32_t kShadowKeepMs = 5000;
+constexpr int kShadowKeepFrames = 20;
+
 class NodeMeshSource {
  public:
   virtual ~NodeMeshSource() = default;
@@ -42,6 +50,8 @@ class NodeMeshSource {
   // camera's view this frame, with the driver's lights of this frame. False only when no shadow
   // of anything inside the box could: the cells pass their elements' shadows over whole then.
   virtual bool shadowsMayShow(irr::scene::ISceneManager&, const irr::core::aabbox3df&) const { return true; }
+  // A cell passed over this shadow node for kShadowKeepMs and kShadowKeepFrames: its volumes go.
+  virtual void releaseShadow(irr::scene::ISceneNode&) const {}
 };
 
 // The global-group mesh of a connector shape 0-3 (line, lightning, arrow, double arrow).

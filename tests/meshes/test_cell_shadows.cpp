@@ -111,4 +111,55 @@ TEST(CellShadows, TheCellPassesOverShadowsThatCannotShowAndLeavesTheRestToThemse
   mesh->drop();
 }
 
+// A cell that passes over its shadows gives their volumes back once it has done so for
+// kShadowKeepFrames frames and kShadowKeepMs, as a shadow that decides for itself does; looked at
+// again, the shadow is built again.
+TEST(CellShadows, ShadowsTheCellPassesOverLongEnoughGiveTheirVolumesBack) {
+  topo::testing::NullEngine engine;
+  irr::scene::ISceneManager* smgr = engine.context.sceneManager;
+  irr::ITimer* timer = engine.context.device->getTimer();
+  MeshGroupLibrary library;
+  MeshLibraryNodeSource source(library);
+  auto* lights = new EveryLight;
+  smgr->setLightManager(lights);
+  lights->drop();
+  irr::scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, V(0, 60, -120), V(0, 0, 0));
+  smgr->addLightSceneNode(nullptr, V(-500, 700, -500), {1, 1, 1, 1}, 100000.0f);
+  irr::scene::SMesh* mesh = buildCube(CubeParams{});
+  auto* cell = new NodeCell(smgr->getRootSceneNode(), smgr, &source);
+  cell->drop();
+  irr::scene::IMeshSceneNode* node =
+      smgr->addMeshSceneNode(mesh, cell, static_cast<irr::s32>(elementId(0)), V(0, 0, 0), V(), V(4, 4, 4));
+  node->setAutomaticCulling(irr::scene::EAC_OFF);
+  ShadowVolumeNode* shadow = addShadowVolume(node, 1000.0f);
+  ASSERT_NE(shadow, nullptr);
+  timer->stop();
+  irr::u32 now = 1000;
+  const auto frame = [&](irr::u32 stepMs) {
+    now += stepMs;
+    timer->setTime(now);
+    engine.context.driver->beginScene(true, true, 0);
+    smgr->drawAll();
+    engine.context.driver->endScene();
+  };
+  frame(0);
+  ASSERT_EQ(shadow->volumeCount(), 1u);
+  // Looking far away: the cell passes the shadow over.
+  camera->setTarget(V(0, 60, -2000));
+  for (int f = 0; f < kShadowKeepFrames + 5; ++f) frame(10);  // many frames, but not for long
+  EXPECT_EQ(shadow->releases(), 0);
+  EXPECT_EQ(shadow->volumeCount(), 1u);
+  frame(kShadowKeepMs);  // and now long enough
+  EXPECT_EQ(shadow->releases(), 1);
+  EXPECT_EQ(shadow->volumeCount(), 0u);
+  EXPECT_TRUE(shadow->volumes().empty());
+  for (int f = 0; f < 5; ++f) frame(kShadowKeepMs);  // given back once
+  EXPECT_EQ(shadow->releases(), 1);
+  camera->setTarget(V(0, 0, 0));
+  frame(10);
+  EXPECT_EQ(shadow->volumeCount(), 1u);
+  EXPECT_EQ(shadow->rebuilds(), 2);
+  mesh->drop();
+}
+
 }  // namespace
