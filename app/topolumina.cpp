@@ -12,7 +12,6 @@
 #include <GL/gl.h>
 
 #include "editing/lighting_window.h"
-#include "app/picture_decoder.h"
 #include "app/resources.h"
 #include "app/loading_screen.h"
 #include "discovery/discovery_commands.h"
@@ -80,6 +79,7 @@ Topolumina::Topolumina(const StartOptions& options) {
 }
 
 void Topolumina::releaseGraphics() {
+  resources_.reset();  // its decoder reads pictures through the driver
   scene = nullptr;
   texts = nullptr;
   textBoxes_.reset();
@@ -127,8 +127,7 @@ void Topolumina::startUp(const StartOptions& options) {
   // reported in its place, at step 7.
   std::string foundInstallPath;
   const bool installFound = platform::readInstallPath(dataDir, foundInstallPath);
-  std::unique_ptr<PictureDecoder> pictures;
-  if (installFound) pictures = std::make_unique<PictureDecoder>(g.driver, resourcePicturePaths(foundInstallPath));
+  if (installFound) resources_ = std::make_unique<ResourceLoader>(g.driver, foundInstallPath);
 
   // 5. Window and scene.
   g.device->setWindowCaption(L"Topolumina");
@@ -159,8 +158,11 @@ void Topolumina::startUp(const StartOptions& options) {
   // 7-8. Installation folder and resources.
   if (!installFound) throw std::runtime_error("Error loading global Mesh");
   installPath = foundInstallPath;
-  if (!loadResources(g, installPath, stdout, pictures.get())) throw std::runtime_error("Error loading global Mesh");
-  pictures.reset();
+  // What the first frame of a start without a file does not draw waits until that frame is up;
+  // the command-line forms and a file opened at start-up need everything now.
+  if (!resources_->loadFirstFrame(g, stdout)) throw std::runtime_error("Error loading global Mesh");
+  batch_ = options.batch;
+  if (batch_ || !options.file.empty()) loadRemainingResourcesNow();
 
   // 9. The global group (handles, hook markers, connector segments) and the SNMP group.
   meshLibrary = std::make_unique<MeshGroupLibrary>(&g);
@@ -201,10 +203,10 @@ void Topolumina::startUp(const StartOptions& options) {
   // A recovery file left behind means the last run ended without a clean exit: its unsaved
   // diagram is moved aside (so this run's autosave cannot overwrite it) and opened, unnamed,
   // with a message saying where it is kept.
-  batch_ = options.batch;
   if (batch_) return;
   autosave_ = std::make_unique<Autosaver>(recoveryFilePath(), uint64_t(std::max(1, options.autosaveSeconds)) * 1000u);
   const std::string kept = keepRecoveryFromLastRun(autosave_->path());
+  if (!kept.empty() && options.file.empty()) loadRemainingResourcesNow();
   if (!kept.empty() && options.file.empty() && openDiagramFile(kept)) {
     if (diagram) diagram->fileName.clear();
     modalState = MODAL_MESSAGE;
@@ -212,6 +214,21 @@ void Topolumina::startUp(const StartOptions& options) {
     showMessageBox2("Recovered Diagram", "The last session ended with unsaved changes; they were restored from",
                     where.c_str(), false);
   }
+}
+
+void Topolumina::loadRemainingResourcesNow() {
+  if (resources_ && !resources_->loadRest(*graphics, stdout)) throw std::runtime_error("Error loading global Mesh");
+  resources_.reset();
+}
+
+bool Topolumina::loadRemainingResources() {
+  if (!resources_) return startUpError_.empty();
+  const std::unique_ptr<ResourceLoader> loading = std::move(resources_);
+  if (loading->loadRest(*graphics, stdout)) return true;
+  // As a failure during start-up: the process says why and ends with status 1.
+  startUpError_ = "Error loading global Mesh";
+  quitRequested = 1;
+  return false;
 }
 
 uint64_t Topolumina::now() const {
@@ -272,7 +289,7 @@ Topolumina::~Topolumina() {
   // while it still exists; a discovery's worker ends before anything it was started with goes.
   monitoring.reset();
   endDiscovery(*this);
-  if (!batch_) writeSettings(settingsPath, settings);
+  if (!batch_ && startUpError_.empty()) writeSettings(settingsPath, settings);
   if (autosave_) autosave_->removeRecovery();  // a clean exit leaves nothing to recover
   forgetFileChooser(*this);
   forgetToolState(*this);
@@ -358,7 +375,7 @@ bool Topolumina::startBasicDiagram(int type, bool deferTemplates) {
 }
 
 bool Topolumina::openDiagramFile(const std::string& path) {
-  if (!graphics) return false;
+  if (!graphics || !loadRemainingResources()) return false;
   startNewDocument();
 
   DiagramFileContext context;
@@ -379,7 +396,7 @@ bool Topolumina::openDiagramFile(const std::string& path) {
 }
 
 bool Topolumina::installDiagram(ImportedDiagram& imported) {
-  if (!graphics || !imported.diagram) return false;
+  if (!graphics || !imported.diagram || !loadRemainingResources()) return false;
   // The open diagram goes only now, once the import has been read in full.
   startNewDocument();
   diagram = std::move(imported.diagram);
@@ -450,6 +467,8 @@ bool Topolumina::OnEvent(const SEvent& event) {
   // worker logs a file it cannot open. Those lines are dropped before any state is touched, which
   // belongs to the loop's thread alone.
   if (event.EventType == EET_LOG_TEXT_EVENT && std::this_thread::get_id() != loopThread_) return true;
+  // Whatever an event starts may need the fonts and pictures that the first frame went without.
+  if (event.EventType != EET_LOG_TEXT_EVENT && !loadRemainingResources()) return false;
   const bool used = dispatchEvent(event);
   // An event that closed the "New Diagram" window without a choice: the next one finds the
   // network diagram's shapes.
@@ -643,7 +662,10 @@ bool Topolumina::frame() {
     idleCounter = 0;
   }
   if (control_) control_->poll();
-  // The start-up groups' icons are drawn once the first frame is up: nothing shows them before.
+  // The rest of the fonts and pictures and the start-up groups' icons are made once the first
+  // frame is up (and after the control channel is read, so that the first frame's state is
+  // answered without waiting for them): nothing shows them before.
+  if (framesDrawn > 0 && !loadRemainingResources()) return false;
   if (framesDrawn > 0 && meshLibrary && meshLibrary->renderPendingIcons()) refreshMeshCatalog(*this);
 
   // 2 (the engine is asked first so it sees the new size before step 1 reads it).
