@@ -32,6 +32,7 @@
 #include "meshedit/mesh_editor.h"
 #include "files/xml_import.h"
 #include "meshes/mesh_group.h"
+#include "meshes/mesh_group_library.h"
 #include "monitoring/graph_commands.h"
 #include "monitoring/link_load_legend.h"
 #include "monitoring/link_loads.h"
@@ -164,11 +165,19 @@ void Topolumina::startUp(const StartOptions& options) {
   batch_ = options.batch;
   if (batch_ || !options.file.empty()) loadRemainingResourcesNow();
 
-  // 9. The global group (handles, hook markers, connector segments) and the SNMP group.
+  // 9. The global group (handles, hook markers, connector segments) and the SNMP group. Nothing
+  // the first frame of a start without a file draws comes from them: such a start reads them
+  // with the rest of the resources, a missing file still stops it here.
   meshLibrary = std::make_unique<MeshGroupLibrary>(&g);
   g.meshLibrary = meshLibrary.get();
-  std::string meshError;
-  if (!meshLibrary->loadGlobalGroups(installPath, meshError)) throw std::runtime_error(meshError);
+  if (resources_) {
+    if (!platform::fileExists(installPath + kGlobalMeshFile)) throw std::runtime_error("Error loading global Mesh");
+    if (!platform::fileExists(installPath + kSnmpMeshFile)) throw std::runtime_error("Error loading SNMP Mesh");
+    globalGroupsPending_ = true;
+  } else {
+    std::string meshError;
+    if (!meshLibrary->loadGlobalGroups(installPath, meshError)) throw std::runtime_error(meshError);
+  }
   // The scene side of every diagram: element and connector nodes made from the library's shapes.
   nodeSource_ = std::make_unique<MeshLibraryNodeSource>(*meshLibrary);
   nodes_ = std::make_unique<DiagramNodes>(g, *nodeSource_);
@@ -216,17 +225,30 @@ void Topolumina::startUp(const StartOptions& options) {
   }
 }
 
+std::string Topolumina::finishLoading() {
+  if (resources_) {
+    const std::unique_ptr<ResourceLoader> loading = std::move(resources_);
+    if (!loading->loadRest(*graphics, stdout)) return "Error loading global Mesh";
+  }
+  if (globalGroupsPending_) {
+    globalGroupsPending_ = false;
+    std::string error;
+    if (!meshLibrary->loadGlobalGroups(installPath, error)) return error;
+  }
+  return "";
+}
+
 void Topolumina::loadRemainingResourcesNow() {
-  if (resources_ && !resources_->loadRest(*graphics, stdout)) throw std::runtime_error("Error loading global Mesh");
-  resources_.reset();
+  const std::string error = finishLoading();
+  if (!error.empty()) throw std::runtime_error(error);
 }
 
 bool Topolumina::loadRemainingResources() {
-  if (!resources_) return startUpError_.empty();
-  const std::unique_ptr<ResourceLoader> loading = std::move(resources_);
-  if (loading->loadRest(*graphics, stdout)) return true;
+  if (!startUpError_.empty()) return false;
+  if (!resources_ && !globalGroupsPending_) return true;
+  startUpError_ = finishLoading();
+  if (startUpError_.empty()) return true;
   // As a failure during start-up: the process says why and ends with status 1.
-  startUpError_ = "Error loading global Mesh";
   quitRequested = 1;
   return false;
 }
@@ -662,9 +684,9 @@ bool Topolumina::frame() {
     idleCounter = 0;
   }
   if (control_) control_->poll();
-  // The rest of the fonts and pictures and the start-up groups' icons are made once the first
-  // frame is up (and after the control channel is read, so that the first frame's state is
-  // answered without waiting for them): nothing shows them before.
+  // The rest of the fonts and pictures, the global and SNMP groups and their icons are made once
+  // the first frame is up (and after the control channel is read, so that the first frame's
+  // state is answered without waiting for them): nothing shows them before.
   if (framesDrawn > 0 && !loadRemainingResources()) return false;
   if (framesDrawn > 0 && meshLibrary && meshLibrary->renderPendingIcons()) refreshMeshCatalog(*this);
 

@@ -129,20 +129,22 @@ TEST(Program, DevicesArePlacedFromTheMeshPanelAndUndoneFromTheToolbar) {
   EXPECT_TRUE(p.waitState("elements", 2));
 }
 
-// A missing font or picture stops start-up with its name before the window shows anything,
-// whether the first frame needs it or not; one that is there but cannot be read, of those the
-// first frame goes without, ends the program the same way just after that frame. The settings
-// file is not written either way.
-TEST(Program, AMissingOrDamagedPictureStopsStartUpWithItsName) {
+// A missing font, picture or start-up mesh group stops start-up with its name before the
+// window shows anything, whether the first frame needs it or not; one that is there but cannot
+// be read, of those the first frame goes without, ends the program the same way just after that
+// frame. The settings file is not written either way.
+TEST(Program, AMissingOrDamagedResourceStopsStartUpWithItsName) {
   struct Case {
     const char* file;
     bool damaged;
     bool framed;  // the first frame was drawn before the program ended
-    const char* message;
+    const char* output;
   } cases[] = {
-      {"bitmaps/grab.png", false, false, "Error Loading TEXTURE_GRAB\n"},
-      {"fonts/fontcourier.bmp", false, false, "Error Loading FONT_COURIER\n"},
-      {"bitmaps/directory.png", true, true, "Error Loading TEXTURE_DIRECTORY\n"},
+      {"bitmaps/grab.png", false, false, "Error Loading TEXTURE_GRAB\nError loading global Mesh\n"},
+      {"fonts/fontcourier.bmp", false, false, "Error Loading FONT_COURIER\nError loading global Mesh\n"},
+      {"bitmaps/directory.png", true, true, "Error Loading TEXTURE_DIRECTORY\nError loading global Mesh\n"},
+      {"meshes/globalMeshes.t2m", false, false, "Error loading global Mesh\n"},
+      {"meshes/snmp.t2m", true, true, "Error loading SNMP Mesh\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -156,7 +158,7 @@ TEST(Program, AMissingOrDamagedPictureStopsStartUpWithItsName) {
     const bool answered = !p.waitFor("@state", 10000).empty();
     EXPECT_EQ(p.waitExit(), 1);
     EXPECT_EQ(answered, c.framed);
-    EXPECT_EQ(p.otherOutput(), std::string(c.message) + "Error loading global Mesh\n");
+    EXPECT_EQ(p.otherOutput(), c.output);
     EXPECT_FALSE(std::filesystem::exists(home + "/.config/topolumina/user.conf"));
   }
 }
