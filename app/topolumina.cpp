@@ -49,6 +49,7 @@
 #include "platform/x11_window.h"
 #include "scene/camera.h"
 #include "scene/lights.h"
+#include "scene/sky.h"
 
 using namespace irr;
 
@@ -852,7 +853,11 @@ void Topolumina::drawFrame() {
   picturesDrawn++;
   g.driver->beginScene(true, true, video::SColor(kBackground));
   if (textBoxes_ && diagram) textBoxes_->syncSelection(*diagram);  // selected boxes look selected
-  g.sceneManager->drawAll();
+  {
+    // The sky is left out where the floor paints over all of it (as in the first frame's view).
+    const SkyUnderFloor sky(g.driver, g.sceneManager, mode == 1 && diagram ? diagram->floor.nodeId : -1);
+    g.sceneManager->drawAll();
+  }
   // The scene is handed over now: a software GL (Mesa's llvmpipe, as under Xvfb) rasterises it
   // on its own threads while this one draws the user interface, instead of starting only when
   // the frame ends. The picture is the same; the first frame comes a good deal sooner.
