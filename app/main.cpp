@@ -180,6 +180,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   app->run();
+  // A resource that could not be read once the window was up ends the program as a failed
+  // start-up does.
+  const std::string error = app->startUpError();
   delete app;
+  if (!error.empty()) {
+    printf("%s\n", error.c_str());
+    fflush(stdout);
+    return 1;
+  }
   return 0;
 }

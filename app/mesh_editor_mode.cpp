@@ -162,7 +162,8 @@ void meshesPageDoubleClick(Topolumina& app, int x, int y, uint64_t now) {
 
 void Topolumina::enterMeshEditor(const std::string& path) {
   // The diagram, its monitors, discovery and windows go as for a new diagram; then the editor
-  // takes the scene.
+  // takes the scene. Its windows and pictures need the resources the first frame went without.
+  if (!loadRemainingResources()) return;
   startNewDocument();
   mode = 2;
   windowManager->reset();  // the diagram's menus and toolbar give way to the editor's

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/picture_decoder.h"
+#include "platform/paths.h"
 
 using namespace irr;
 
@@ -12,79 +13,79 @@ namespace topo {
 namespace {
 
 const FontFile kFonts[] = {
-    {FONT_COURIER, "/fonts/fontcourier.bmp", "FONT_COURIER"},
-    {FONT_ANDALUS, "/fonts/fontandalus.png", "FONT_ANDALUS"},
-    {FONT_LUCIDA, "/fonts/fontlucida.png", "FONT_LUCIDA"},
-    {FONT_HAET, "/fonts/fonthaettenschweiler.bmp", "FONT_HAET"},
-    {FONT_SEGOE, "/fonts/fontsegoe.png", "FONT_SEGOE"},
+    {FONT_COURIER, "/fonts/fontcourier.bmp", "FONT_COURIER", false},
+    {FONT_ANDALUS, "/fonts/fontandalus.png", "FONT_ANDALUS", false},
+    {FONT_LUCIDA, "/fonts/fontlucida.png", "FONT_LUCIDA", false},
+    {FONT_HAET, "/fonts/fonthaettenschweiler.bmp", "FONT_HAET", false},
+    {FONT_SEGOE, "/fonts/fontsegoe.png", "FONT_SEGOE", true},
 };
 
-#define T(i, f, n) {i, f, n}
+#define T(i, f, n, first) {i, f, n, first}
 const TextureFile kTextures[] = {
-    T(0, "/bitmaps/mouse.png", "MOUSE"),
-    T(2, "/bitmaps/copy.png", "COPY"),
-    T(3, "/bitmaps/paste.png", "PASTE"),
-    T(1, "/bitmaps/move.png", "MOVE"),
-    T(56, "/bitmaps/grab.png", "GRAB"),
-    T(4, "/bitmaps/select.png", "SELECT"),
-    T(5, "/bitmaps/delete.png", "DELETE"),
-    T(6, "/bitmaps/expand.png", "EXPANDTOOLBAR"),
-    T(7, "/bitmaps/bend.png", "BEND"),
-    T(8, "/bitmaps/shooks.png", "SHOWHOOKS"),
-    T(9, "/bitmaps/groupbackground.png", "GROUPBACKGROUND"),
-    T(10, "/bitmaps/group1.png", "GROUP1"),
-    T(11, "/bitmaps/group2.png", "GROUP2"),
-    T(12, "/bitmaps/group3.png", "GROUP3"),
-    T(13, "/bitmaps/group4.png", "GROUP4"),
-    T(14, "/bitmaps/winseloption.png", "WINSELECTOPTION"),
-    T(15, "/bitmaps/winseloption-selected.png", "WINSELECTOPTION_SELECTED"),
-    T(16, "/bitmaps/winarrowup.png", "WINARROWUP"),
-    T(17, "/bitmaps/winarrowdown.png", "WINARROWDOWN"),
-    T(18, "/bitmaps/windesp.png", "WINBARRADESPLAZAMIENTO"),
-    T(19, "/bitmaps/wincheckbox.png", "WINCHECKBOX"),
-    T(20, "/bitmaps/wincheckbox-selected.png", "WINCHECKBOX_SELECTED"),
-    T(21, "/bitmaps/meshgroup.png", "MESHGROUP"),
-    T(22, "/bitmaps/mesh.png", "MESH"),
-    T(23, "/bitmaps/texture.png", "TEXTURE"),
-    T(24, "/bitmaps/window.png", "WINDOW"),
-    T(25, "/bitmaps/hooks.png", "HOOKS"),
-    T(26, "/bitmaps/directory.png", "DIRECTORY"),
-    T(27, "/bitmaps/file.png", "FILE"),
-    T(28, "/bitmaps/fileimage.png", "FILEIMAGE"),
-    T(29, "/bitmaps/filemesheditor.png", "FILEMESHEDITOR"),
-    T(30, "/bitmaps/filediagram.png", "FILEDIAGRAM"),
-    T(31, "/bitmaps/meshIcon.png", "MESHICON"),
-    T(32, "/bitmaps/cube.png", "CUBE"),
-    T(33, "/bitmaps/sphere.png", "SPHERE"),
-    T(34, "/bitmaps/cilinder.png", "CILINDER"),
-    T(35, "/bitmaps/torus.png", "TORUS"),
-    T(36, "/bitmaps/projectnetwork.png", "PROJECTNETWORK"),
-    T(37, "/bitmaps/projectdc.png", "PROJECTDC"),
-    T(38, "/bitmaps/projectoffice.png", "PROJECTOFFICE"),
-    T(39, "/bitmaps/projectflow.png", "PROJECTFLOW"),
-    T(40, "/bitmaps/error.png", "ERROR"),
-    T(41, "/bitmaps/warning.png", "WARNING"),
-    T(42, "/bitmaps/conn1.png", "CONN1"),
-    T(43, "/bitmaps/conn2.png", "CONN2"),
-    T(44, "/bitmaps/conn3.png", "CONN3"),
-    T(45, "/bitmaps/conn4.png", "CONN4"),
-    T(46, "/fonts/fontwebgl.png", "FONTWEBGL"),
-    T(53, "/fonts/fontgraph.png", "FONTGRAPH"),
-    T(47, "/bitmaps/sky.png", "SKY"),
-    T(48, "/bitmaps/createelev.png", "CREATEELEV"),
-    T(49, "/bitmaps/resizeelev.png", "RESIZEELEV"),
-    T(50, "/bitmaps/resizevelev.png", "RESIZEVELEV"),
-    T(51, "/bitmaps/moveelev.png", "MOVEELEV"),
-    T(52, "/bitmaps/moveelevtop.png", "MOVEELEVTOP"),
-    T(54, "/bitmaps/rotategraph.png", "ROTATEGRAPH"),
-    T(55, "/bitmaps/resizegraph.png", "RESIZEGRAPH"),
-    T(57, "/bitmaps/ospf.png", "OSPF"),
-    T(58, "/bitmaps/ospfv3.png", "OSPFV3"),
-    T(59, "/bitmaps/isis.png", "ISIS"),
-    T(60, "/bitmaps/bgp.png", "BGP"),
-    T(61, "/bitmaps/undo.png", "UNDO"),
-    T(62, "/bitmaps/redo.png", "REDO"),
-    T(63, "/bitmaps/text.png", "TEXT"),
+    T(0, "/bitmaps/mouse.png", "MOUSE", true),
+    T(2, "/bitmaps/copy.png", "COPY", true),
+    T(3, "/bitmaps/paste.png", "PASTE", true),
+    T(1, "/bitmaps/move.png", "MOVE", true),
+    T(56, "/bitmaps/grab.png", "GRAB", true),
+    T(4, "/bitmaps/select.png", "SELECT", true),
+    T(5, "/bitmaps/delete.png", "DELETE", true),
+    T(6, "/bitmaps/expand.png", "EXPANDTOOLBAR", true),
+    T(7, "/bitmaps/bend.png", "BEND", true),
+    T(8, "/bitmaps/shooks.png", "SHOWHOOKS", true),
+    T(9, "/bitmaps/groupbackground.png", "GROUPBACKGROUND", true),
+    T(10, "/bitmaps/group1.png", "GROUP1", true),
+    T(11, "/bitmaps/group2.png", "GROUP2", true),
+    T(12, "/bitmaps/group3.png", "GROUP3", true),
+    T(13, "/bitmaps/group4.png", "GROUP4", true),
+    T(14, "/bitmaps/winseloption.png", "WINSELECTOPTION", false),
+    T(15, "/bitmaps/winseloption-selected.png", "WINSELECTOPTION_SELECTED", false),
+    T(16, "/bitmaps/winarrowup.png", "WINARROWUP", false),
+    T(17, "/bitmaps/winarrowdown.png", "WINARROWDOWN", false),
+    T(18, "/bitmaps/windesp.png", "WINBARRADESPLAZAMIENTO", false),
+    T(19, "/bitmaps/wincheckbox.png", "WINCHECKBOX", false),
+    T(20, "/bitmaps/wincheckbox-selected.png", "WINCHECKBOX_SELECTED", false),
+    T(21, "/bitmaps/meshgroup.png", "MESHGROUP", true),
+    T(22, "/bitmaps/mesh.png", "MESH", false),
+    T(23, "/bitmaps/texture.png", "TEXTURE", false),
+    T(24, "/bitmaps/window.png", "WINDOW", false),
+    T(25, "/bitmaps/hooks.png", "HOOKS", false),
+    T(26, "/bitmaps/directory.png", "DIRECTORY", false),
+    T(27, "/bitmaps/file.png", "FILE", false),
+    T(28, "/bitmaps/fileimage.png", "FILEIMAGE", false),
+    T(29, "/bitmaps/filemesheditor.png", "FILEMESHEDITOR", false),
+    T(30, "/bitmaps/filediagram.png", "FILEDIAGRAM", false),
+    T(31, "/bitmaps/meshIcon.png", "MESHICON", false),
+    T(32, "/bitmaps/cube.png", "CUBE", false),
+    T(33, "/bitmaps/sphere.png", "SPHERE", false),
+    T(34, "/bitmaps/cilinder.png", "CILINDER", false),
+    T(35, "/bitmaps/torus.png", "TORUS", false),
+    T(36, "/bitmaps/projectnetwork.png", "PROJECTNETWORK", true),
+    T(37, "/bitmaps/projectdc.png", "PROJECTDC", true),
+    T(38, "/bitmaps/projectoffice.png", "PROJECTOFFICE", true),
+    T(39, "/bitmaps/projectflow.png", "PROJECTFLOW", true),
+    T(40, "/bitmaps/error.png", "ERROR", false),
+    T(41, "/bitmaps/warning.png", "WARNING", false),
+    T(42, "/bitmaps/conn1.png", "CONN1", true),
+    T(43, "/bitmaps/conn2.png", "CONN2", true),
+    T(44, "/bitmaps/conn3.png", "CONN3", true),
+    T(45, "/bitmaps/conn4.png", "CONN4", true),
+    T(46, "/fonts/fontwebgl.png", "FONTWEBGL", false),
+    T(53, "/fonts/fontgraph.png", "FONTGRAPH", false),
+    T(47, "/bitmaps/sky.png", "SKY", true),
+    T(48, "/bitmaps/createelev.png", "CREATEELEV", true),
+    T(49, "/bitmaps/resizeelev.png", "RESIZEELEV", true),
+    T(50, "/bitmaps/resizevelev.png", "RESIZEVELEV", true),
+    T(51, "/bitmaps/moveelev.png", "MOVEELEV", true),
+    T(52, "/bitmaps/moveelevtop.png", "MOVEELEVTOP", true),
+    T(54, "/bitmaps/rotategraph.png", "ROTATEGRAPH", true),
+    T(55, "/bitmaps/resizegraph.png", "RESIZEGRAPH", true),
+    T(57, "/bitmaps/ospf.png", "OSPF", true),
+    T(58, "/bitmaps/ospfv3.png", "OSPFV3", true),
+    T(59, "/bitmaps/isis.png", "ISIS", true),
+    T(60, "/bitmaps/bgp.png", "BGP", true),
+    T(61, "/bitmaps/undo.png", "UNDO", true),
+    T(62, "/bitmaps/redo.png", "REDO", true),
+    T(63, "/bitmaps/text.png", "TEXT", true),
 };
 #undef T
 
@@ -116,10 +117,13 @@ const TextureFile* textureLoadOrder(int& count) {
 }
 
 std::vector<std::string> resourcePicturePaths(const std::string& installPath) {
-  // The textures, the floors, the floor height map and the elevation picture, in that order.
   std::vector<std::string> paths;
-  for (const TextureFile& t : kTextures) paths.push_back(installPath + t.file);
-  for (int i = 0; i < 4; ++i) paths.push_back(installPath + "/bitmaps/floor" + std::to_string(i) + ".png");
+  for (const TextureFile& t : kTextures)
+    if (t.firstFrame) paths.push_back(installPath + t.file);
+  paths.push_back(installPath + "/bitmaps/floor0.png");
+  for (const TextureFile& t : kTextures)
+    if (!t.firstFrame) paths.push_back(installPath + t.file);
+  for (int i = 1; i < 4; ++i) paths.push_back(installPath + "/bitmaps/floor" + std::to_string(i) + ".png");
   paths.push_back(installPath + "/bitmaps/floor0_hm.png");
   paths.push_back(installPath + "/bitmaps/elevation.png");
   return paths;
@@ -130,57 +134,88 @@ const FontFile* fontLoadOrder(int& count) {
   return kFonts;
 }
 
-std::string nextTextureName(GraphicsContext& g) {
-  return "_kjashdajkrr" + std::to_string(g.textureSerial++);
+ResourceLoader::ResourceLoader(video::IVideoDriver* driver, std::string installPath)
+    : installPath_(std::move(installPath)),
+      pictures_(std::make_unique<PictureDecoder>(driver, resourcePicturePaths(installPath_))) {}
+
+ResourceLoader::~ResourceLoader() = default;
+
+video::ITexture* ResourceLoader::nextTexture(GraphicsContext& g) {
+  const size_t i = next_++;
+  return textureFromDecoded(g.driver, g.device->getFileSystem(), pictures_->path(i), pictures_->take(i));
 }
 
-bool loadResources(GraphicsContext& g, const std::string& installPath, FILE* log, PictureDecoder* decoding) {
+bool ResourceLoader::loadFirstFrame(GraphicsContext& g, FILE* log) {
   gui::IGUIEnvironment* gui = g.device ? g.device->getGUIEnvironment() : nullptr;
-  video::IVideoDriver* driver = g.driver;
-  if (!gui || !driver) return failed(log, "FONT_SMALL");
-
-  // The pictures are decoded beside the fonts (and, when the caller started the decoding, beside
-  // what came before).
-  std::unique_ptr<PictureDecoder> own;
-  if (!decoding) {
-    own = std::make_unique<PictureDecoder>(driver, resourcePicturePaths(installPath));
-    decoding = own.get();
-  }
-  PictureDecoder& pictures = *decoding;
-  io::IFileSystem* files = g.device->getFileSystem();
-  const size_t textureCount = sizeof(kTextures) / sizeof(kTextures[0]);
-  size_t next = 0;
-  auto texture = [&] {
-    const size_t i = next++;
-    return textureFromDecoded(driver, files, pictures.path(i), pictures.take(i));
-  };
-
+  if (!gui || !g.driver) return failed(log, "FONT_SMALL");
   g.fonts[FONT_SMALL] = gui->getBuiltInFont();
   if (!g.fonts[FONT_SMALL]) return failed(log, "FONT_SMALL");
   for (const FontFile& f : kFonts) {
-    g.fonts[f.index] = gui->getFont((installPath + f.file).c_str());
+    if (!f.firstFrame) continue;
+    g.fonts[f.index] = gui->getFont((installPath_ + f.file).c_str());
     if (!g.fonts[f.index]) return failed(log, f.name);
   }
-
-  for (size_t t = 0; t < textureCount; ++t) {
-    g.textures[kTextures[t].index] = texture();
-    if (!g.textures[kTextures[t].index])
-      return failed(log, (std::string("TEXTURE_") + kTextures[t].name).c_str());
+  for (const TextureFile& t : kTextures) {
+    if (!t.firstFrame) continue;
+    g.textures[t.index] = nextTexture(g);
+    if (!g.textures[t.index]) return failed(log, (std::string("TEXTURE_") + t.name).c_str());
   }
+  g.floorTextures[0] = nextTexture(g);
+  if (!g.floorTextures[0]) return failed(log, "textureFloors");
+  g.customFloorTexture = nullptr;
+  g.customFloorTextureName.clear();
+  // The normal maps keep the texture names they had when they were made here, ahead of every
+  // texture named by the counter.
+  firstNormalMapSerial_ = g.textureSerial;
+  g.textureSerial += 5;
 
-  for (int i = 0; i < 4; ++i) {
-    g.floorTextures[i] = texture();
+  // A file of the rest that is missing stops start-up here, as it did when everything was loaded
+  // at once; one that is there but cannot be read stops the program when the rest is loaded.
+  for (const auto& [path, name] : laterFiles())
+    if (!platform::fileExists(path)) return failed(log, name.c_str());
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> ResourceLoader::laterFiles() const {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const FontFile& f : kFonts)
+    if (!f.firstFrame) files.emplace_back(installPath_ + f.file, f.name);
+  for (const TextureFile& t : kTextures)
+    if (!t.firstFrame) files.emplace_back(installPath_ + t.file, std::string("TEXTURE_") + t.name);
+  for (int i = 1; i < 4; ++i)
+    files.emplace_back(installPath_ + "/bitmaps/floor" + std::to_string(i) + ".png", "textureFloors");
+  files.emplace_back(installPath_ + "/bitmaps/floor0_hm.png", "textureFloorsHeightmap");
+  files.emplace_back(installPath_ + "/bitmaps/elevation.png", "textureElevation");
+  return files;
+}
+
+bool ResourceLoader::loadRest(GraphicsContext& g, FILE* log) {
+  gui::IGUIEnvironment* gui = g.device ? g.device->getGUIEnvironment() : nullptr;
+  video::IVideoDriver* driver = g.driver;
+  if (!gui || !driver) return failed(log, "FONT_SMALL");
+  for (const FontFile& f : kFonts) {
+    if (f.firstFrame) continue;
+    g.fonts[f.index] = gui->getFont((installPath_ + f.file).c_str());
+    if (!g.fonts[f.index]) return failed(log, f.name);
+  }
+  for (const TextureFile& t : kTextures) {
+    if (t.firstFrame) continue;
+    g.textures[t.index] = nextTexture(g);
+    if (!g.textures[t.index]) return failed(log, (std::string("TEXTURE_") + t.name).c_str());
+  }
+  for (int i = 1; i < 4; ++i) {
+    g.floorTextures[i] = nextTexture(g);
     if (!g.floorTextures[i]) return failed(log, "textureFloors");
   }
-  g.customFloorTexture = nullptr;
 
   // Five separate normal maps from the same height map, decoded once: the driver caches
   // textures by name, so each copy is a texture of its own. The normal map is worked out once,
   // on the first, and the other four are made from its pixels: the same result for a fifth of
   // the work.
-  video::IImage* heightMap = pictures.take(next++);
+  auto normalMapName = [&](int i) { return "_kjashdajkrr" + std::to_string(firstNormalMapSerial_ + i); };
+  video::IImage* heightMap = pictures_->take(next_++);
   if (!heightMap) return failed(log, "textureFloorsHeightmap");
-  g.normalMaps[0] = driver->addTexture(nextTextureName(g).c_str(), heightMap);
+  g.normalMaps[0] = driver->addTexture(normalMapName(0).c_str(), heightMap);
   heightMap->drop();
   if (!g.normalMaps[0]) return failed(log, "textureFloorsHeightmap");
   driver->makeNormalMapTexture(g.normalMaps[0], 3.5f);
@@ -188,7 +223,7 @@ bool loadResources(GraphicsContext& g, const std::string& installPath, FILE* log
       driver->createImage(g.normalMaps[0], core::position2d<s32>(0, 0), g.normalMaps[0]->getSize());
   if (!normalMap) return failed(log, "textureFloorsHeightmap");
   for (int i = 1; i < 5; ++i) {
-    g.normalMaps[i] = driver->addTexture(nextTextureName(g).c_str(), normalMap);
+    g.normalMaps[i] = driver->addTexture(normalMapName(i).c_str(), normalMap);
     if (!g.normalMaps[i]) {
       normalMap->drop();
       return failed(log, "textureFloorsHeightmap");
@@ -196,11 +231,20 @@ bool loadResources(GraphicsContext& g, const std::string& installPath, FILE* log
   }
   normalMap->drop();
 
-  g.elevationTexture = texture();
+  g.elevationTexture = nextTexture(g);
   if (!g.elevationTexture) return failed(log, "textureElevation");
-
-  g.customFloorTextureName.clear();
+  pictures_.reset();  // every picture is taken; the worker has ended
   return true;
+}
+
+bool loadResources(GraphicsContext& g, const std::string& installPath, FILE* log, ResourceLoader* loading) {
+  if (!g.driver) return failed(log, "FONT_SMALL");
+  std::unique_ptr<ResourceLoader> own;
+  if (!loading) {
+    own = std::make_unique<ResourceLoader>(g.driver, installPath);
+    loading = own.get();
+  }
+  return loading->loadFirstFrame(g, log) && loading->loadRest(g, log);
 }
 
 }  // namespace topo

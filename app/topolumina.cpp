@@ -12,7 +12,6 @@
 #include <GL/gl.h>
 
 #include "editing/lighting_window.h"
-#include "app/picture_decoder.h"
 #include "app/resources.h"
 #include "app/loading_screen.h"
 #include "discovery/discovery_commands.h"
@@ -33,6 +32,7 @@
 #include "meshedit/mesh_editor.h"
 #include "files/xml_import.h"
 #include "meshes/mesh_group.h"
+#include "meshes/mesh_group_library.h"
 #include "monitoring/graph_commands.h"
 #include "monitoring/link_load_legend.h"
 #include "monitoring/link_loads.h"
@@ -50,6 +50,7 @@
 #include "scene/camera.h"
 #include "scene/draw_pacing.h"
 #include "scene/lights.h"
+#include "scene/sky.h"
 
 using namespace irr;
 
@@ -81,6 +82,7 @@ Topolumina::Topolumina(const StartOptions& options) {
 }
 
 void Topolumina::releaseGraphics() {
+  resources_.reset();  // its decoder reads pictures through the driver
   scene = nullptr;
   texts = nullptr;
   textBoxes_.reset();
@@ -128,8 +130,7 @@ void Topolumina::startUp(const StartOptions& options) {
   // reported in its place, at step 7.
   std::string foundInstallPath;
   const bool installFound = platform::readInstallPath(dataDir, foundInstallPath);
-  std::unique_ptr<PictureDecoder> pictures;
-  if (installFound) pictures = std::make_unique<PictureDecoder>(g.driver, resourcePicturePaths(foundInstallPath));
+  if (installFound) resources_ = std::make_unique<ResourceLoader>(g.driver, foundInstallPath);
 
   // 5. Window and scene.
   g.device->setWindowCaption(L"Topolumina");
@@ -163,14 +164,25 @@ void Topolumina::startUp(const StartOptions& options) {
   // 7-8. Installation folder and resources.
   if (!installFound) throw std::runtime_error("Error loading global Mesh");
   installPath = foundInstallPath;
-  if (!loadResources(g, installPath, stdout, pictures.get())) throw std::runtime_error("Error loading global Mesh");
-  pictures.reset();
+  // What the first frame of a start without a file does not draw waits until that frame is up;
+  // the command-line forms and a file opened at start-up need everything now.
+  if (!resources_->loadFirstFrame(g, stdout)) throw std::runtime_error("Error loading global Mesh");
+  batch_ = options.batch;
+  if (batch_ || !options.file.empty()) loadRemainingResourcesNow();
 
-  // 9. The global group (handles, hook markers, connector segments) and the SNMP group.
+  // 9. The global group (handles, hook markers, connector segments) and the SNMP group. Nothing
+  // the first frame of a start without a file draws comes from them: such a start reads them
+  // with the rest of the resources, a missing file still stops it here.
   meshLibrary = std::make_unique<MeshGroupLibrary>(&g);
   g.meshLibrary = meshLibrary.get();
-  std::string meshError;
-  if (!meshLibrary->loadGlobalGroups(installPath, meshError)) throw std::runtime_error(meshError);
+  if (resources_) {
+    if (!platform::fileExists(installPath + kGlobalMeshFile)) throw std::runtime_error("Error loading global Mesh");
+    if (!platform::fileExists(installPath + kSnmpMeshFile)) throw std::runtime_error("Error loading SNMP Mesh");
+    globalGroupsPending_ = true;
+  } else {
+    std::string meshError;
+    if (!meshLibrary->loadGlobalGroups(installPath, meshError)) throw std::runtime_error(meshError);
+  }
   // The scene side of every diagram: element and connector nodes made from the library's shapes.
   nodeSource_ = std::make_unique<MeshLibraryNodeSource>(*meshLibrary);
   nodes_ = std::make_unique<DiagramNodes>(g, *nodeSource_);
@@ -205,10 +217,10 @@ void Topolumina::startUp(const StartOptions& options) {
   // A recovery file left behind means the last run ended without a clean exit: its unsaved
   // diagram is moved aside (so this run's autosave cannot overwrite it) and opened, unnamed,
   // with a message saying where it is kept.
-  batch_ = options.batch;
   if (batch_) return;
   autosave_ = std::make_unique<Autosaver>(recoveryFilePath(), uint64_t(std::max(1, options.autosaveSeconds)) * 1000u);
   const std::string kept = keepRecoveryFromLastRun(autosave_->path());
+  if (!kept.empty() && options.file.empty()) loadRemainingResourcesNow();
   if (!kept.empty() && options.file.empty() && openDiagramFile(kept)) {
     if (diagram) diagram->fileName.clear();
     modalState = MODAL_MESSAGE;
@@ -216,6 +228,34 @@ void Topolumina::startUp(const StartOptions& options) {
     showMessageBox2("Recovered Diagram", "The last session ended with unsaved changes; they were restored from",
                     where.c_str(), false);
   }
+}
+
+std::string Topolumina::finishLoading() {
+  if (resources_) {
+    const std::unique_ptr<ResourceLoader> loading = std::move(resources_);
+    if (!loading->loadRest(*graphics, stdout)) return "Error loading global Mesh";
+  }
+  if (globalGroupsPending_) {
+    globalGroupsPending_ = false;
+    std::string error;
+    if (!meshLibrary->loadGlobalGroups(installPath, error)) return error;
+  }
+  return "";
+}
+
+void Topolumina::loadRemainingResourcesNow() {
+  const std::string error = finishLoading();
+  if (!error.empty()) throw std::runtime_error(error);
+}
+
+bool Topolumina::loadRemainingResources() {
+  if (!startUpError_.empty()) return false;
+  if (!resources_ && !globalGroupsPending_) return true;
+  startUpError_ = finishLoading();
+  if (startUpError_.empty()) return true;
+  // As a failure during start-up: the process says why and ends with status 1.
+  quitRequested = 1;
+  return false;
 }
 
 uint64_t Topolumina::now() const {
@@ -276,7 +316,7 @@ Topolumina::~Topolumina() {
   // while it still exists; a discovery's worker ends before anything it was started with goes.
   monitoring.reset();
   endDiscovery(*this);
-  if (!batch_) writeSettings(settingsPath, settings);
+  if (!batch_ && startUpError_.empty()) writeSettings(settingsPath, settings);
   if (autosave_) autosave_->removeRecovery();  // a clean exit leaves nothing to recover
   forgetFileChooser(*this);
   forgetToolState(*this);
@@ -362,7 +402,7 @@ bool Topolumina::startBasicDiagram(int type, bool deferTemplates) {
 }
 
 bool Topolumina::openDiagramFile(const std::string& path) {
-  if (!graphics) return false;
+  if (!graphics || !loadRemainingResources()) return false;
   startNewDocument();
 
   DiagramFileContext context;
@@ -383,7 +423,7 @@ bool Topolumina::openDiagramFile(const std::string& path) {
 }
 
 bool Topolumina::installDiagram(ImportedDiagram& imported) {
-  if (!graphics || !imported.diagram) return false;
+  if (!graphics || !imported.diagram || !loadRemainingResources()) return false;
   // The open diagram goes only now, once the import has been read in full.
   startNewDocument();
   diagram = std::move(imported.diagram);
@@ -454,6 +494,8 @@ bool Topolumina::OnEvent(const SEvent& event) {
   // worker logs a file it cannot open. Those lines are dropped before any state is touched, which
   // belongs to the loop's thread alone.
   if (event.EventType == EET_LOG_TEXT_EVENT && std::this_thread::get_id() != loopThread_) return true;
+  // Whatever an event starts may need the fonts and pictures that the first frame went without.
+  if (event.EventType != EET_LOG_TEXT_EVENT && !loadRemainingResources()) return false;
   const bool used = dispatchEvent(event);
   // An event that closed the "New Diagram" window without a choice: the next one finds the
   // network diagram's shapes.
@@ -647,7 +689,10 @@ bool Topolumina::frame() {
     idleCounter = 0;
   }
   if (control_) control_->poll();
-  // The start-up groups' icons are drawn once the first frame is up: nothing shows them before.
+  // The rest of the fonts and pictures, the global and SNMP groups and their icons are made once
+  // the first frame is up (and after the control channel is read, so that the first frame's
+  // state is answered without waiting for them): nothing shows them before.
+  if (framesDrawn > 0 && !loadRemainingResources()) return false;
   if (framesDrawn > 0 && meshLibrary && meshLibrary->renderPendingIcons()) refreshMeshCatalog(*this);
 
   // 2 (the engine is asked first so it sees the new size before step 1 reads it).
@@ -813,7 +858,11 @@ void Topolumina::drawFrame() {
   picturesDrawn++;
   g.driver->beginScene(true, true, video::SColor(kBackground));
   if (textBoxes_ && diagram) textBoxes_->syncSelection(*diagram);  // selected boxes look selected
-  g.sceneManager->drawAll();
+  {
+    // The sky is left out where the floor paints over all of it (as in the first frame's view).
+    const SkyUnderFloor sky(g.driver, g.sceneManager, mode == 1 && diagram ? diagram->floor.nodeId : -1);
+    g.sceneManager->drawAll();
+  }
   // The scene is handed over now: a software GL (Mesa's llvmpipe, as under Xvfb) rasterises it
   // on its own threads while this one draws the user interface, instead of starting only when
   // the frame ends. The picture is the same; the first frame comes a good deal sooner.

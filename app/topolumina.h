@@ -17,6 +17,7 @@ class TestControl;
 class DiagramNodes;
 class TextBoxes;
 class MeshLibraryNodeSource;
+class ResourceLoader;
 
 // What the user can start the program with.
 struct StartOptions {
@@ -54,6 +55,14 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   uint64_t now() const override;
   bool drawBusyFrame(const char* line1, const char* line2) override;
 
+  // The fonts, pictures and the global and SNMP mesh groups that the first frame does not draw
+  // are loaded once it is up, or before anything that may need them happens first (an event, a
+  // diagram or mesh group opened). False when one of them failed: the loop then ends and
+  // startUpError() says why.
+  bool loadRemainingResources();
+  // The start-up failure found once the window was up ("" when there was none).
+  const std::string& startUpError() const { return startUpError_; }
+
   // Frame-loop bookkeeping, readable by tests.
   uint64_t framesDrawn = 0;   // passes of the loop
   uint64_t picturesDrawn = 0; // passes that drew the scene
@@ -63,6 +72,10 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
 
  private:
   void startUp(const StartOptions& options);
+  // loadRemainingResources during start-up, where a failure throws.
+  void loadRemainingResourcesNow();
+  // What waits for the first frame, loaded now; the failure's message or "".
+  std::string finishLoading();
   // arg as given (shown in a message), path the file it names, made absolute at start-up.
   void openFromCommandLine(const std::string& arg, const std::string& path);
   bool handleAutoView(const irr::SEvent& event);
@@ -94,6 +107,9 @@ class Topolumina : public irr::IEventReceiver, public AppState, public EditorHos
   int lastWidth_ = 0, lastHeight_ = 0;
   int autoViewAnchorX_ = 0, autoViewAnchorY_ = 0;
   std::unique_ptr<TestControl> control_;
+  std::unique_ptr<ResourceLoader> resources_;  // until the remaining resources are loaded
+  bool globalGroupsPending_ = false;            // the global and SNMP groups wait with them
+  std::string startUpError_;
   std::unique_ptr<Autosaver> autosave_;
   std::unique_ptr<MeshLibraryNodeSource> nodeSource_;
   std::unique_ptr<DiagramNodes> nodes_;

@@ -1,6 +1,7 @@
 #include "scene/terrain.h"
 
 #include <cmath>
+#include <vector>
 
 #include "model/graphics_context.h"
 
@@ -85,6 +86,40 @@ irr::scene::SMeshBuffer* makeTerrainGrid(float tilesX, float tilesZ) {
   return buffer;
 }
 
+irr::scene::IMesh* makeTerrainMesh(irr::scene::IMeshManipulator* manipulator, float tilesX, float tilesZ) {
+  if (!manipulator) return nullptr;
+  irr::scene::SMeshBuffer* grid = makeTerrainGrid(tilesX, tilesZ);
+  auto* buffer = new irr::scene::SMeshBufferTangents();
+  buffer->Material = grid->Material;
+  const int32_t n = TerrainGrid;
+  const irr::u32 count = grid->getIndexCount();
+  buffer->Vertices.reallocate(static_cast<irr::u32>((n + 1) * (n + 1)));
+  buffer->Indices.reallocate(count);
+  // Quad (i, j) holds the grid's vertices 4 (i + n j) to 4 (i + n j) + 3, its corners (i, j),
+  // (i + 1, j), (i + 1, j + 1) and (i, j + 1): a corner's copies are the same vertex.
+  std::vector<int32_t> slot(static_cast<size_t>((n + 1) * (n + 1)), -1);
+  for (irr::u32 k = 0; k < count; ++k) {
+    const irr::u16 from = grid->Indices[k];
+    const int32_t quad = from / 4, corner = from % 4;
+    const int32_t i = quad % n + (corner == 1 || corner == 2), j = quad / n + (corner >= 2);
+    int32_t& at = slot[static_cast<size_t>(i + (n + 1) * j)];
+    if (at < 0) {
+      const S3DVertex& v = grid->Vertices[from];
+      at = static_cast<int32_t>(buffer->Vertices.size());
+      buffer->Vertices.push_back(irr::video::S3DVertexTangents(v.Pos, v.Normal, v.Color, v.TCoords));
+    }
+    buffer->Indices.push_back(static_cast<irr::u16>(at));
+  }
+  grid->drop();
+  buffer->recalculateBoundingBox();
+  auto* mesh = new irr::scene::SMesh();
+  mesh->addMeshBuffer(buffer);
+  buffer->drop();
+  mesh->recalculateBoundingBox();
+  manipulator->recalculateTangents(mesh, false, false, false);
+  return mesh;
+}
+
 irr::scene::SMeshBuffer* makeTerrainLevel(int32_t k, int32_t levels, int32_t shape, float tilesX, float tilesZ) {
   auto* buffer = new irr::scene::SMeshBuffer();
   const float f = terrainLevelFactor(k, levels, shape);
@@ -106,13 +141,7 @@ irr::scene::IMeshSceneNode* buildTerrain(GraphicsContext& context, const FloorSe
   if (!smgr) return nullptr;
   if (irr::scene::ISceneNode* old = floorNode(smgr, floor.nodeId)) old->remove();
 
-  irr::scene::SMeshBuffer* grid = makeTerrainGrid(floor.tx, floor.ty);
-  auto* plain = new irr::scene::SMesh();
-  plain->addMeshBuffer(grid);
-  grid->drop();
-  plain->recalculateBoundingBox();
-  irr::scene::IMesh* mesh = smgr->getMeshManipulator()->createMeshWithTangents(plain, false, false, false, true);
-  plain->drop();
+  irr::scene::IMesh* mesh = makeTerrainMesh(smgr->getMeshManipulator(), floor.tx, floor.ty);
   if (!mesh) return nullptr;
   irr::scene::IMeshSceneNode* node =
       smgr->addMeshSceneNode(mesh, nullptr, floor.nodeId, vector3df(0, 0, 0), vector3df(0, 0, 0),

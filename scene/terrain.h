@@ -31,6 +31,12 @@ irr::scene::IMeshSceneNode* buildTerrain(GraphicsContext& context, const FloorSe
 // The grid mesh buffer of the floor over the unit square (10 000 vertices, 15 000 indices), with
 // the texture repeated tilesX and tilesZ times. The caller owns the returned buffer.
 irr::scene::SMeshBuffer* makeTerrainGrid(float tilesX, float tilesZ);
+// The floor's mesh: the grid with tangents, as the engine's createMeshWithTangents(grid, false,
+// false, false, true) makes it (each corner shared by the quads around it once, in the order the
+// indices first name it, and the tangents worked out by the engine), without that function's
+// search for equal vertices, which costs a new diagram's start a few milliseconds. The caller
+// owns the returned mesh.
+irr::scene::IMesh* makeTerrainMesh(irr::scene::IMeshManipulator* manipulator, float tilesX, float tilesZ);
 // The quad of level k (seen from above and below) for a floor of `levels` levels and a shape.
 irr::scene::SMeshBuffer* makeTerrainLevel(int32_t k, int32_t levels, int32_t shape, float tilesX, float tilesZ);
 // The size factor of level k: (levels - k) / levels for "PIRAMID", 1 for "BUILDING".

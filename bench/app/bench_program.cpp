@@ -53,6 +53,14 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The value below which the share q of the figures lie (nearest rank).
+double quantile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t at = std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())));
+  return v[at];
+}
+
 // The child side of the reference: the program's own creation parameters, one frame.
 int bareWindow() {
   using namespace irr;
@@ -135,29 +143,39 @@ double movePointer(Display* d, int x, int y) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return bareWindow();
-  // --startup-only [RUNS]: the start-up figures alone (for profiling rounds), RUNS pairs (default 9:
+  // --startup-only [RUNS]: the start-up figures alone (for profiling rounds), RUNS pairs (default 15:
   // the machine may be shared, and the medians of fewer runs wander).
   const bool startupOnly = argc > 1 && std::strcmp(argv[1], "--startup-only") == 0;
-  const int runs = startupOnly && argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+  const int runs = startupOnly && argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
 
   const std::string program = bench::programFile();
   if (program.empty()) return 1;
   setenv("TOPOLUMINA_PROGRAM", program.c_str(), 1);
   std::printf("program: %s\n", program.c_str());
 
-  // Start-up: the two kinds taken in turn, so both see the same machine load.
-  std::vector<double> programWall, programCpu, bareWall, bareCpu;
+  // Start-up: the two kinds taken in pairs, so both see the same machine load, the pair's order
+  // alternating so that neither always comes first. A pair's ratio compares runs made a second
+  // apart; the median of those ratios is the figure the goal is read from, the ratio of the two
+  // medians is printed beside it.
+  std::vector<double> programWall, programCpu, bareWall, bareCpu, pairRatios;
   for (int i = 0; i < runs; ++i) {
-    const Start b = startBareWindow();
+    Start b, s;
+    if (i % 2 == 0) {
+      b = startBareWindow();
+      s = startProgram();
+    } else {
+      s = startProgram();
+      b = startBareWindow();
+    }
     if (b.wallMs >= 0) {
       bareWall.push_back(b.wallMs);
       bareCpu.push_back(b.cpuMs);
     }
-    const Start s = startProgram();
     if (s.wallMs >= 0) {
       programWall.push_back(s.wallMs);
       programCpu.push_back(s.cpuMs);
     }
+    if (b.wallMs > 0 && s.wallMs >= 0) pairRatios.push_back(s.wallMs / b.wallMs);
   }
   if (programWall.empty() || bareWall.empty()) {
     std::printf("start-up: no first frame (program %zu, bare window %zu of %d runs)\n", programWall.size(),
@@ -171,9 +189,12 @@ int main(int argc, char** argv) {
               "CPU %.0f ms\n",
               median(bareWall), *std::min_element(bareWall.begin(), bareWall.end()),
               *std::max_element(bareWall.begin(), bareWall.end()), median(bareCpu));
-  std::printf("  ratio: %.2fx wall, %.2fx CPU (goal: at most 1.3x wall), medians of %zu runs\n",
+  const double pairRatio = median(pairRatios);
+  std::printf("  ratio: %.2fx wall (median of %zu pairs, quartiles %.2f-%.2f; medians' ratio %.2fx), %.2fx CPU "
+              "(goal: at most 1.3x wall, %s)\n",
+              pairRatio, pairRatios.size(), quantile(pairRatios, 0.25), quantile(pairRatios, 0.75),
               median(programWall) / median(bareWall), median(programCpu) / median(bareCpu),
-              programWall.size());
+              pairRatio <= 1.3 ? "met" : "MISSED");
   if (startupOnly) return 0;
 
   // Idle: CPU after the loop has reached its longest wait, then the delay of a pointer move that

@@ -1,10 +1,12 @@
 // The real program under a private X server, driven through its control channel.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -127,14 +129,38 @@ TEST(Program, DevicesArePlacedFromTheMeshPanelAndUndoneFromTheToolbar) {
   EXPECT_TRUE(p.waitState("elements", 2));
 }
 
-TEST(Program, MissingPictureStopsStartUpWithItsName) {
-  std::string data = makeTempFolder("data");
-  std::string cmd = "cp -r '" + std::string(TOPO_DATA_DIR) + "/.' '" + data + "/' && rm '" + data +
-                    "/bitmaps/grab.png'";
-  ASSERT_EQ(system(cmd.c_str()), 0);
-  ProgramDriver p(makeTempFolder("home"), {"--data-dir", data});
-  EXPECT_EQ(p.waitExit(), 1);
-  EXPECT_EQ(p.otherOutput(), "Error Loading TEXTURE_GRAB\nError loading global Mesh\n");
+// A missing font, picture or start-up mesh group stops start-up with its name before the
+// window shows anything, whether the first frame needs it or not; one that is there but cannot
+// be read, of those the first frame goes without, ends the program the same way just after that
+// frame. The settings file is not written either way.
+TEST(Program, AMissingOrDamagedResourceStopsStartUpWithItsName) {
+  struct Case {
+    const char* file;
+    bool damaged;
+    bool framed;  // the first frame was drawn before the program ended
+    const char* output;
+  } cases[] = {
+      {"bitmaps/grab.png", false, false, "Error Loading TEXTURE_GRAB\nError loading global Mesh\n"},
+      {"fonts/fontcourier.bmp", false, false, "Error Loading FONT_COURIER\nError loading global Mesh\n"},
+      {"bitmaps/directory.png", true, true, "Error Loading TEXTURE_DIRECTORY\nError loading global Mesh\n"},
+      {"meshes/globalMeshes.t2m", false, false, "Error loading global Mesh\n"},
+      {"meshes/snmp.t2m", true, true, "Error loading SNMP Mesh\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string data = makeTempFolder("data");
+    std::string cmd = "cp -r '" + std::string(TOPO_DATA_DIR) + "/.' '" + data + "/' && " +
+                      (c.damaged ? "printf 'not a picture' > '" : "rm '") + data + "/" + c.file + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    const std::string home = makeTempFolder("home");
+    ProgramDriver p(home, {"--data-dir", data});
+    p.send("state");
+    const bool answered = !p.waitFor("@state", 10000).empty();
+    EXPECT_EQ(p.waitExit(), 1);
+    EXPECT_EQ(answered, c.framed);
+    EXPECT_EQ(p.otherOutput(), c.output);
+    EXPECT_FALSE(std::filesystem::exists(home + "/.config/topolumina/user.conf"));
+  }
 }
 
 TEST(Program, CommandLineArgumentsChooseWhatOpens) {

@@ -1,5 +1,6 @@
 // Loading the fonts and pictures into an OpenGL device (under the test's X server): every slot
-// filled from the shipped data, the five normal maps, and the first failing file named.
+// filled from the shipped data, the five normal maps, the two parts start-up loads them in, and
+// the first failing file named.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -131,28 +132,77 @@ TEST(Resources, TheShippedDataFillsEveryFontAndTextureSlot) {
   driver->removeAllTextures();
 }
 
+// The first part holds what the first frame of a start without a file draws; the second the
+// rest, with the normal maps under the texture names the first part set aside for them.
+TEST(Resources, TheFirstPartHoldsWhatTheFirstFrameDrawsAndTheSecondTheRest) {
+  irr::IrrlichtDevice* device = sharedDevice();
+  ASSERT_NE(device, nullptr) << "no OpenGL device";
+  GraphicsContext g = contextOn(device);
+  Log log;
+  ResourceLoader loader(g.driver, TOPO_DATA_DIR);
+  const int serial = g.textureSerial;
+  ASSERT_TRUE(loader.loadFirstFrame(g, log.file));
+  EXPECT_EQ(g.textureSerial, serial + 5);
+  int fontCount = 0, textureCount = 0;
+  const FontFile* fonts = fontLoadOrder(fontCount);
+  const TextureFile* textures = textureLoadOrder(textureCount);
+  EXPECT_NE(g.fonts[FONT_SMALL], nullptr);
+  for (int i = 0; i < fontCount; ++i) EXPECT_EQ(g.fonts[fonts[i].index] != nullptr, fonts[i].firstFrame) << fonts[i].name;
+  EXPECT_NE(g.fonts[FONT_SEGOE], nullptr);  // the toolkit's font: menus and window titles
+  for (int i = 0; i < textureCount; ++i)
+    EXPECT_EQ(g.textures[textures[i].index] != nullptr, textures[i].firstFrame) << textures[i].name;
+  EXPECT_NE(g.textures[TEXTURE_SKY], nullptr);
+  EXPECT_NE(g.textures[TEXTURE_PROJECTNETWORK], nullptr);
+  EXPECT_NE(g.floorTextures[0], nullptr);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(g.floorTextures[i], nullptr) << i;
+  for (irr::video::ITexture* t : g.normalMaps) EXPECT_EQ(t, nullptr);
+  EXPECT_EQ(g.elevationTexture, nullptr);
+
+  ASSERT_TRUE(loader.loadRest(g, log.file));
+  EXPECT_EQ(log.text(), "");
+  for (int i = 0; i < fontCount; ++i) EXPECT_NE(g.fonts[fonts[i].index], nullptr) << fonts[i].name;
+  for (int i = 0; i < textureCount; ++i) EXPECT_NE(g.textures[textures[i].index], nullptr) << textures[i].name;
+  for (irr::video::ITexture* t : g.floorTextures) EXPECT_NE(t, nullptr);
+  EXPECT_NE(g.elevationTexture, nullptr);
+  EXPECT_EQ(g.textureSerial, serial + 5);
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_NE(g.normalMaps[i], nullptr) << i;
+    EXPECT_EQ(std::string(g.normalMaps[i]->getName().getPath().c_str()), "_kjashdajkrr" + std::to_string(serial + i));
+  }
+  device->getVideoDriver()->removeAllTextures();
+}
+
 // The first file that cannot be loaded is named and loading stops there, whether the file is
-// missing or damaged; the pictures still being decoded beside it are dropped.
-TEST(Resources, TheFirstFileThatFailsIsNamed) {
+// missing or damaged; the pictures still being decoded beside it are dropped. A missing file
+// stops the first part even when the second reads it, so that an incomplete installation stops
+// start-up before the window shows anything; a damaged one of the second part stops that part.
+TEST(Resources, TheFirstFileThatFailsIsNamedByThePartThatFails) {
   irr::IrrlichtDevice* device = sharedDevice();
   ASSERT_NE(device, nullptr) << "no OpenGL device";
   struct Case {
     const char* file;
-    bool damaged;  // else missing
+    bool damaged;     // else missing
+    bool firstFails;  // else the first part passes and the second fails
     const char* message;
   } cases[] = {
-      {"fonts/fontcourier.bmp", false, "Error Loading FONT_COURIER\n"},
-      {"fonts/fontsegoe.png", true, "Error Loading FONT_SEGOE\n"},
-      {"bitmaps/mouse.png", false, "Error Loading TEXTURE_MOUSE\n"},
-      {"bitmaps/grab.png", true, "Error Loading TEXTURE_GRAB\n"},
-      {"fonts/fontgraph.png", false, "Error Loading TEXTURE_FONTGRAPH\n"},
-      {"bitmaps/text.png", true, "Error Loading TEXTURE_TEXT\n"},
-      {"bitmaps/floor2.png", false, "Error Loading textureFloors\n"},
-      {"bitmaps/floor0_hm.png", true, "Error Loading textureFloorsHeightmap\n"},
-      {"bitmaps/elevation.png", false, "Error Loading textureElevation\n"},
+      {"fonts/fontcourier.bmp", false, true, "Error Loading FONT_COURIER\n"},
+      {"fonts/fontsegoe.png", true, true, "Error Loading FONT_SEGOE\n"},
+      {"fonts/fontlucida.png", true, false, "Error Loading FONT_LUCIDA\n"},
+      {"bitmaps/mouse.png", false, true, "Error Loading TEXTURE_MOUSE\n"},
+      {"bitmaps/grab.png", true, true, "Error Loading TEXTURE_GRAB\n"},
+      {"fonts/fontgraph.png", false, true, "Error Loading TEXTURE_FONTGRAPH\n"},
+      {"fonts/fontgraph.png", true, false, "Error Loading TEXTURE_FONTGRAPH\n"},
+      {"bitmaps/directory.png", true, false, "Error Loading TEXTURE_DIRECTORY\n"},
+      {"bitmaps/text.png", true, true, "Error Loading TEXTURE_TEXT\n"},
+      {"bitmaps/floor0.png", true, true, "Error Loading textureFloors\n"},
+      {"bitmaps/floor2.png", false, true, "Error Loading textureFloors\n"},
+      {"bitmaps/floor3.png", true, false, "Error Loading textureFloors\n"},
+      {"bitmaps/floor0_hm.png", false, true, "Error Loading textureFloorsHeightmap\n"},
+      {"bitmaps/floor0_hm.png", true, false, "Error Loading textureFloorsHeightmap\n"},
+      {"bitmaps/elevation.png", false, true, "Error Loading textureElevation\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(std::string(c.file) + (c.damaged ? " damaged" : " missing"));
     TempCopy data;
     const fs::path file = data.root / c.file;
     if (c.damaged) {
@@ -162,8 +212,19 @@ TEST(Resources, TheFirstFileThatFailsIsNamed) {
     }
     GraphicsContext g = contextOn(device);
     Log log;
-    EXPECT_FALSE(loadResources(g, data.root.string(), log.file));
+    {
+      ResourceLoader loader(g.driver, data.root.string());
+      EXPECT_EQ(loader.loadFirstFrame(g, log.file), !c.firstFails);
+      if (!c.firstFails) {
+        EXPECT_FALSE(loader.loadRest(g, log.file));
+      }
+    }
     EXPECT_EQ(log.text(), c.message);
+    // Both parts in one call fail alike.
+    GraphicsContext again = contextOn(device);
+    Log both;
+    EXPECT_FALSE(loadResources(again, data.root.string(), both.file));
+    EXPECT_EQ(both.text(), c.message);
     device->getVideoDriver()->removeAllTextures();
   }
 }

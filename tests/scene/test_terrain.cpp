@@ -1,9 +1,10 @@
 // The terrain floor on the NULL driver: the settings' ranges, the 50 x 50 grid vertex by vertex,
-// tangents, textures and materials, the levels of both shapes, and picks on the floor.
+// the floor's mesh against the engine's own tangent mesh, tangents, textures and materials, the levels of both shapes, and picks on the floor.
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "model/diagram.h"
 #include "model/graphics_context.h"
@@ -75,6 +76,53 @@ TEST(TerrainGrid, VerticesIndicesAndTextureCoordinates) {
   // The texture repeats tiles X times across the whole width.
   EXPECT_NEAR(grid->Vertices[4 * 49 + 1].TCoords.X, 10.0f, 1e-5f);
   grid->drop();
+}
+
+// The floor's mesh is the engine's createMeshWithTangents of the grid, byte for byte.
+TEST(TerrainMesh, IsTheEnginesGridWithTangents) {
+  IrrlichtDevice* device = createDevice(video::EDT_NULL, core::dimension2du(64, 64));
+  ASSERT_NE(device, nullptr);
+  scene::IMeshManipulator* manipulator = device->getSceneManager()->getMeshManipulator();
+  const struct {
+    float x, z;
+  } tiles[] = {{50, 50}, {10, 4}, {1, 1}, {0.5f, 3.25f}, {200, 200}, {0, 0}};
+  for (const auto& t : tiles) {
+    SCOPED_TRACE(testing::Message() << "tiles " << t.x << " x " << t.z);
+    scene::SMeshBuffer* grid = makeTerrainGrid(t.x, t.z);
+    auto* plain = new scene::SMesh();
+    plain->addMeshBuffer(grid);
+    grid->drop();
+    plain->recalculateBoundingBox();
+    scene::IMesh* engine = manipulator->createMeshWithTangents(plain, false, false, false, true);
+    plain->drop();
+    scene::IMesh* ours = makeTerrainMesh(manipulator, t.x, t.z);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_NE(ours, nullptr);
+    ASSERT_EQ(ours->getMeshBufferCount(), 1u);
+    ASSERT_EQ(engine->getMeshBufferCount(), 1u);
+    const scene::IMeshBuffer* a = engine->getMeshBuffer(0);
+    const scene::IMeshBuffer* b = ours->getMeshBuffer(0);
+    ASSERT_EQ(b->getVertexType(), video::EVT_TANGENTS);
+    ASSERT_EQ(b->getVertexType(), a->getVertexType());
+    ASSERT_EQ(b->getVertexCount(), a->getVertexCount());
+    EXPECT_EQ(b->getVertexCount(), 51u * 51u);
+    EXPECT_EQ(std::memcmp(a->getVertices(), b->getVertices(), a->getVertexCount() * sizeof(video::S3DVertexTangents)), 0);
+    ASSERT_EQ(b->getIndexType(), a->getIndexType());
+    ASSERT_EQ(b->getIndexCount(), a->getIndexCount());
+    EXPECT_EQ(std::memcmp(a->getIndices(), b->getIndices(), a->getIndexCount() * sizeof(u16)), 0);
+    EXPECT_TRUE(b->getMaterial() == a->getMaterial());
+    EXPECT_EQ(b->getBoundingBox(), a->getBoundingBox());
+    EXPECT_EQ(ours->getBoundingBox(), engine->getBoundingBox());
+    EXPECT_EQ(b->getHardwareMappingHint_Vertex(), a->getHardwareMappingHint_Vertex());
+    EXPECT_EQ(b->getHardwareMappingHint_Index(), a->getHardwareMappingHint_Index());
+    // The tangents are there (none where the texture does not repeat at all).
+    const float tangent = static_cast<const video::S3DVertexTangents*>(b->getVertices())[0].Tangent.getLength();
+    EXPECT_NEAR(tangent, t.x > 0 ? 1.0f : 0.0f, 1e-4f);
+    engine->drop();
+    ours->drop();
+  }
+  EXPECT_EQ(makeTerrainMesh(nullptr, 1, 1), nullptr);
+  device->drop();
 }
 
 TEST(TerrainLevels, QuadSeenFromBothSidesAndShrinkingForAPyramid) {
