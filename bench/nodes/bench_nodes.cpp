@@ -29,6 +29,7 @@
 #include "model/nodes_library.h"
 #include "model/object_ids.h"
 #include "model/pick.h"
+#include "tests/meshes/null_engine.h"
 #include "model/pick_band.h"
 #include "scene/terrain.h"
 #include "bench_paths.h"
@@ -322,17 +323,7 @@ int run(irr::IrrlichtDevice* device, const Options& options) {
     // The engine hands the NULL driver no lights (it can show none), so no shadow is built above.
     // With the light handed over as the OpenGL driver gets it, the shadows in view are built and
     // given to the driver: their cost on the CPU side, for a look (the goal is the frame above).
-    struct EveryLight : irr::scene::ILightManager {
-      void OnPreRender(irr::core::array<irr::scene::ISceneNode*>&) override {}
-      void OnPostRender() override {}
-      void OnRenderPassPreRender(irr::scene::E_SCENE_NODE_RENDER_PASS) override {}
-      void OnRenderPassPostRender(irr::scene::E_SCENE_NODE_RENDER_PASS) override {}
-      void OnNodePreRender(irr::scene::ISceneNode*) override {}
-      void OnNodePostRender(irr::scene::ISceneNode*) override {}
-    };
-    auto* lights = new EveryLight;
-    ctx.sceneManager->setLightManager(lights);
-    lights->drop();
+    topo::testing::handEveryLight(ctx.sceneManager);
     double wallMs = 0;
     const double shadowedMs = orbit(wallMs);
     std::printf("one frame while orbiting, the light casting shadows: %.2f ms CPU, %.2f ms wall (mean of %d)\n",

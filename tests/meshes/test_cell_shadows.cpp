@@ -17,17 +17,6 @@ using V = irr::core::vector3df;
 
 namespace {
 
-// The engine hands the NULL driver no lights of its own (it can show none); with a light manager
-// it hands over every light, as the OpenGL driver gets them.
-struct EveryLight : irr::scene::ILightManager {
-  void OnPreRender(irr::core::array<irr::scene::ISceneNode*>&) override {}
-  void OnPostRender() override {}
-  void OnRenderPassPreRender(irr::scene::E_SCENE_NODE_RENDER_PASS) override {}
-  void OnRenderPassPostRender(irr::scene::E_SCENE_NODE_RENDER_PASS) override {}
-  void OnNodePreRender(irr::scene::ISceneNode*) override {}
-  void OnNodePostRender(irr::scene::ISceneNode*) override {}
-};
-
 struct Caster {
   V position, scale;
   bool built;          // its volume is built in the frame
@@ -46,9 +35,7 @@ TEST(CellShadows, TheCellPassesOverShadowsThatCannotShowAndLeavesTheRestToThemse
   irr::scene::ISceneManager* smgr = engine.context.sceneManager;
   MeshGroupLibrary library;
   MeshLibraryNodeSource source(library);
-  auto* lights = new EveryLight;
-  smgr->setLightManager(lights);
-  lights->drop();
+  topo::testing::handEveryLight(smgr);
   irr::scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, V(0, 60, -120), V(0, 0, 0));
   irr::scene::SMesh* mesh = buildCube(CubeParams{});  // 2 units on each side once scaled by 4
   const Case cases[] = {
@@ -120,9 +107,7 @@ TEST(CellShadows, ShadowsTheCellPassesOverLongEnoughGiveTheirVolumesBack) {
   irr::ITimer* timer = engine.context.device->getTimer();
   MeshGroupLibrary library;
   MeshLibraryNodeSource source(library);
-  auto* lights = new EveryLight;
-  smgr->setLightManager(lights);
-  lights->drop();
+  topo::testing::handEveryLight(smgr);
   irr::scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, V(0, 60, -120), V(0, 0, 0));
   smgr->addLightSceneNode(nullptr, V(-500, 700, -500), {1, 1, 1, 1}, 100000.0f);
   irr::scene::SMesh* mesh = buildCube(CubeParams{});

@@ -11,35 +11,17 @@
 #include "model/nodes_cells.h"
 #include "model/object_ids.h"
 #include "scene/frame_capture.h"
+#include "tests/scene/gl_pictures.h"
 
 using namespace topo;
 using V = irr::core::vector3df;
 
 namespace {
 
-struct Picture {
-  irr::video::IImage* image = nullptr;
-  Picture() = default;
-  Picture(const Picture&) = delete;
-  ~Picture() {
-    if (image) image->drop();
-  }
-};
+using topo::testing::differingPixels;
+using topo::testing::Picture;
 
 const irr::video::SColor kBackground(255, 60, 60, 60);
-
-int differingPixels(irr::video::IImage* a, irr::video::IImage* b) {
-  const auto size = a->getDimension();
-  int n = 0;
-  for (irr::u32 y = 0; y < size.Height; ++y)
-    for (irr::u32 x = 0; x < size.Width; ++x) {
-      const irr::video::SColor p = a->getPixel(x, y), q = b->getPixel(x, y);
-      if (std::abs(int(p.getRed()) - int(q.getRed())) + std::abs(int(p.getGreen()) - int(q.getGreen())) +
-              std::abs(int(p.getBlue()) - int(q.getBlue())) > 24)
-        ++n;
-    }
-  return n;
-}
 
 int coloured(irr::video::IImage* a) {
   const auto size = a->getDimension();

@@ -14,32 +14,15 @@
 #include "scene/camera.h"
 #include "scene/frame_capture.h"
 #include "scene/lights.h"
+#include "tests/scene/gl_pictures.h"
 
 using namespace topo;
 using V = irr::core::vector3df;
 
 namespace {
 
-struct Picture {
-  irr::video::IImage* image = nullptr;
-  ~Picture() {
-    if (image) image->drop();
-  }
-};
-
-// Pixels whose red, green and blue differ by more than `tolerance` in sum.
-int differingPixels(irr::video::IImage* a, irr::video::IImage* b, int tolerance = 24) {
-  const auto size = a->getDimension();
-  int n = 0;
-  for (irr::u32 y = 0; y < size.Height; ++y)
-    for (irr::u32 x = 0; x < size.Width; ++x) {
-      const irr::video::SColor p = a->getPixel(x, y), q = b->getPixel(x, y);
-      if (std::abs(int(p.getRed()) - int(q.getRed())) + std::abs(int(p.getGreen()) - int(q.getGreen())) +
-              std::abs(int(p.getBlue()) - int(q.getBlue())) > tolerance)
-        ++n;
-    }
-  return n;
-}
+using topo::testing::differingPixels;
+using topo::testing::Picture;
 
 irr::scene::IMeshSceneNode* addBox(irr::scene::ISceneManager* smgr, float height, float width, const V& position,
                                    const V& rotation, irr::video::SColor colour) {

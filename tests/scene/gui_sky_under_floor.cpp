@@ -14,26 +14,16 @@
 #include "scene/lights.h"
 #include "scene/sky.h"
 #include "scene/terrain.h"
+#include "tests/scene/gl_pictures.h"
 
 using namespace topo;
 using V = irr::core::vector3df;
 
 namespace {
 
-struct Picture {
-  irr::video::IImage* image = nullptr;
-  ~Picture() {
-    if (image) image->drop();
-  }
-};
+using topo::testing::Picture;
 
-int differingPixels(irr::video::IImage* a, irr::video::IImage* b) {
-  const auto size = a->getDimension();
-  int n = 0;
-  for (irr::u32 y = 0; y < size.Height; ++y)
-    for (irr::u32 x = 0; x < size.Width; ++x) n += a->getPixel(x, y) != b->getPixel(x, y);
-  return n;
-}
+int differingPixels(irr::video::IImage* a, irr::video::IImage* b) { return topo::testing::differingPixels(a, b, 0); }
 
 // A picture whose every pixel differs from its neighbours.
 irr::video::ITexture* pattern(irr::video::IVideoDriver* d, const char* name, irr::u32 w, irr::u32 h, int seed) {
