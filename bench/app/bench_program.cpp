@@ -189,6 +189,12 @@ int main(int argc, char** argv) {
               "CPU %.0f ms\n",
               median(bareWall), *std::min_element(bareWall.begin(), bareWall.end()),
               *std::max_element(bareWall.begin(), bareWall.end()), median(bareCpu));
+  // The machine may be shared: its load says how far to trust the figures below.
+  {
+    std::ifstream load("/proc/loadavg");
+    double one = 0, five = 0;
+    if (load >> one >> five) std::printf("  machine load average while measuring: %.1f (1 min), %.1f (5 min)\n", one, five);
+  }
   const double pairRatio = median(pairRatios);
   std::printf("  ratio: %.2fx wall (median of %zu pairs, quartiles %.2f-%.2f; medians' ratio %.2fx), %.2fx CPU "
               "(goal: at most 1.3x wall, %s)\n",
