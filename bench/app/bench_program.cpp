@@ -143,10 +143,10 @@ double movePointer(Display* d, int x, int y) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return bareWindow();
-  // --startup-only [RUNS]: the start-up figures alone (for profiling rounds), RUNS pairs (default 15:
+  // --startup-only [RUNS]: the start-up figures alone (for profiling rounds), RUNS pairs (default 31:
   // the machine may be shared, and the medians of fewer runs wander).
   const bool startupOnly = argc > 1 && std::strcmp(argv[1], "--startup-only") == 0;
-  const int runs = startupOnly && argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
+  const int runs = startupOnly && argc > 2 ? std::max(1, std::atoi(argv[2])) : 31;
 
   const std::string program = bench::programFile();
   if (program.empty()) return 1;
