@@ -318,38 +318,46 @@ float projectedPixels(const irr::core::aabbox3d<irr::f32>& box, float length, co
   return length * scale.pixelsPerUnit / nearest;
 }
 
-ShadowVolumeNode::Seen ShadowVolumeNode::seen() const {
-  irr::video::IVideoDriver* driver = SceneManager->getVideoDriver();
-  const irr::scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
-  if (!camera || !Parent) return Seen::Drawn;
-  // The lights first: they are few and the driver's, while the element's node is one of
-  // thousands and seldom in the processor's cache. Without a light that casts shadows there is
-  // nothing to decide (a frame of the NULL driver, which takes no lights, spent a good part of its
-  // time here only to find that out).
-  if (!anyLightCastsShadows(*driver)) return Seen::Drawn;
-  const irr::scene::SViewFrustum* frustum = camera->getViewFrustum();
-  if (!frustum) return Seen::Drawn;
-  const irr::core::aabbox3d<irr::f32> caster = Parent->getTransformedBoundingBox();
-  const irr::core::vector3df origin = Parent->getAbsolutePosition();
+ShadowSight shadowSight(irr::scene::ISceneManager& smgr, const irr::core::aabbox3d<irr::f32>& caster,
+                        const irr::core::vector3df* origin) {
+  irr::video::IVideoDriver* driver = smgr.getVideoDriver();
+  const irr::scene::ICameraSceneNode* camera = smgr.getActiveCamera();
+  const irr::scene::SViewFrustum* frustum = camera ? camera->getViewFrustum() : nullptr;
+  if (!driver || !frustum) return ShadowSight::Shown;
   bool anyLight = false;
   float longest = 0.0f;
   irr::core::aabbox3d<irr::f32> reach(caster);
   for (irr::u32 i = 0; i < driver->getDynamicLightCount(); ++i) {
     const irr::video::SLight& light = driver->getDynamicLight(i);
     if (!light.CastShadows) continue;
-    if ((light.Position - origin).getLengthSQ() > light.Radius * light.Radius * 4.0f) continue;
-    if (!shadowReachBox(caster, light.Position, kShadowFloorY, reach)) return Seen::Drawn;
+    if (origin && (light.Position - *origin).getLengthSQ() > light.Radius * light.Radius * 4.0f) continue;
+    if (!shadowReachBox(caster, light.Position, kShadowFloorY, reach)) return ShadowSight::Shown;
     longest = std::max(longest, shadowLength(caster, light.Position, kShadowFloorY));
     anyLight = true;
   }
-  if (!anyLight) return Seen::Drawn;
-  if (boxOutsideFrustum(reach, *frustum)) return Seen::Outside;
+  if (!anyLight) return ShadowSight::NoLight;
+  if (boxOutsideFrustum(reach, *frustum)) return ShadowSight::Outside;
   // The shadow's reach past the caster, and the caster itself (its own dark side lies in its
   // volume): the larger of the two decides whether the shadow can be seen.
   const float size = std::max(longest, static_cast<float>(caster.getExtent().getLength()));
   const float height = static_cast<float>(driver->getViewPort().getHeight());
   const ScreenScale scale = screenScaleOf(*camera, height > 0 ? height : driver->getScreenSize().Height);
-  return projectedPixels(reach, size, scale) < kShadowMinPixels ? Seen::TooSmall : Seen::Drawn;
+  return projectedPixels(reach, size, scale) < kShadowMinPixels ? ShadowSight::TooSmall : ShadowSight::Shown;
+}
+
+ShadowVolumeNode::Seen ShadowVolumeNode::seen() const {
+  if (!SceneManager->getActiveCamera() || !Parent) return Seen::Drawn;
+  // The lights first: they are few and the driver's, while the element's node is one of
+  // thousands and seldom in the processor's cache. Without a light that casts shadows there is
+  // nothing to decide (a frame of the NULL driver, which takes no lights, spent a good part of its
+  // time here only to find that out).
+  if (!anyLightCastsShadows(*SceneManager->getVideoDriver())) return Seen::Drawn;
+  const irr::core::vector3df origin = Parent->getAbsolutePosition();
+  switch (shadowSight(*SceneManager, Parent->getTransformedBoundingBox(), &origin)) {
+    case ShadowSight::Outside: return Seen::Outside;
+    case ShadowSight::TooSmall: return Seen::TooSmall;
+    default: return Seen::Drawn;  // no light in reach builds no volume
+  }
 }
 
 void ShadowVolumeNode::render() {

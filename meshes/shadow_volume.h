@@ -87,6 +87,17 @@ float projectedPixels(const irr::core::aabbox3d<irr::f32>& box, float length, co
 // while each costs as much to draw as a near one.
 constexpr float kShadowMinPixels = 6.0f;
 
+// How the shadow of a caster filling `caster` (a world box) shows in the active camera's view
+// with the driver's lights of this frame: Outside when it cannot reach the view, TooSmall when
+// the caster and its reach past it stay under kShadowMinPixels there, NoLight when no light that
+// casts shadows counts, else Shown (also when a light below a corner gives the shadow no end, or
+// there is no camera). With `origin` (the caster's place) only the lights that reach it count;
+// without, every light that casts shadows, which makes the reach no smaller: a cell asks so for
+// a box around all its elements, and passes their shadows over when that one is not shown.
+enum class ShadowSight { Shown, Outside, TooSmall, NoLight };
+ShadowSight shadowSight(irr::scene::ISceneManager& smgr, const irr::core::aabbox3d<irr::f32>& caster,
+                        const irr::core::vector3df* origin);
+
 // A shadow not drawn for kShadowKeepMs and kShadowKeepFrames (model/nodes_meshes.h) gives back
 // the memory of its volumes, and builds them again when it is drawn again.
 

@@ -6,6 +6,7 @@
 
 #include "model/nodes_meshes.h"
 #include "model/object_ids.h"
+#include "platform/ticks.h"
 
 namespace topo {
 
@@ -216,7 +217,6 @@ void NodeCell::placed(ISceneNode* node) {
 }
 
 void NodeCell::OnAnimate(irr::u32 timeMs) {
-  timeMs_ = timeMs;
   if (!IsVisible) return;
   updateAbsolutePosition();
   sortMembers();
@@ -374,9 +374,11 @@ void NodeCell::renderShadows() {
   if (!shadowsMayShow()) {
     // Passed over whole: the shadows do not count the frames themselves, so the cell gives their
     // volumes back once they went undrawn long enough.
+    // The shadows' own clock.
+    const uint32_t now = platform::tickCount();
     if (unseenFrames_++ == 0) {
-      unseenSince_ = timeMs_;
-    } else if (!shadowsReleased_ && unseenFrames_ >= kShadowKeepFrames && timeMs_ - unseenSince_ >= kShadowKeepMs) {
+      unseenSince_ = now;
+    } else if (!shadowsReleased_ && unseenFrames_ >= kShadowKeepFrames && now - unseenSince_ >= kShadowKeepMs) {
       for (Element& e : elements_)
         for (ISceneNode* shadow : e.shadows)
           if (shadow->getParent() == e.node && source_) source_->releaseShadow(*shadow);
@@ -645,12 +647,6 @@ NodeCell* NodeCells::cellAt(irr::scene::ISceneManager* smgr, const vector3df& po
   auto* cell = new NodeCell(smgr->getRootSceneNode(), smgr, source_);
   cells_[key] = cell;  // the scene holds one reference, this table the one `new` gave
   return cell;
-}
-
-std::vector<NodeCell*> NodeCells::cells() const {
-  std::vector<NodeCell*> all;
-  for (const auto& entry : cells_) all.push_back(entry.second);
-  return all;
 }
 
 void NodeCells::clear() {

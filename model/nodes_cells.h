@@ -110,7 +110,6 @@ class NodeCell : public irr::scene::ISceneNode {
   bool shadowsMayShow() const;
   const NodeMeshSource* source_;
   bool hasShadows_ = false;
-  irr::u32 timeMs_ = 0;          // of the last animation
   int unseenFrames_ = 0;         // frames the shadows were passed over in a row
   irr::u32 unseenSince_ = 0;
   bool shadowsReleased_ = false;
@@ -192,8 +191,6 @@ class NodeCells {
   NodeCell* cellAt(irr::scene::ISceneManager* smgr, const irr::core::vector3df& point);
   // Takes every cell out of the scene (with whatever is still below them).
   void clear();
-  // Every cell, for tests and benchmarks.
-  std::vector<NodeCell*> cells() const;
 
  private:
   const NodeMeshSource* source_;

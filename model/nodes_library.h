@@ -30,29 +30,9 @@ class MeshLibraryNodeSource : public NodeMeshSource {
   }
 
   // As each shadow node decides (shadow_volume.h), for a caster as large as the box, from every
-  // light that casts shadows whatever its reach: more lights only make a shadow's reach larger,
-  // and a larger caster's reach holds a smaller one's, so this decides no less than any shadow
-  // of the box would.
+  // light that casts shadows whatever its reach.
   bool shadowsMayShow(irr::scene::ISceneManager& smgr, const irr::core::aabbox3df& casters) const override {
-    irr::video::IVideoDriver* driver = smgr.getVideoDriver();
-    const irr::scene::ICameraSceneNode* camera = smgr.getActiveCamera();
-    if (!driver || !camera || !camera->getViewFrustum()) return true;
-    bool anyLight = false;
-    float longest = 0.0f;
-    irr::core::aabbox3df reach(casters);
-    for (irr::u32 i = 0; i < driver->getDynamicLightCount(); ++i) {
-      const irr::video::SLight& light = driver->getDynamicLight(i);
-      if (!light.CastShadows) continue;
-      if (!shadowReachBox(casters, light.Position, kShadowFloorY, reach)) return true;
-      longest = std::max(longest, shadowLength(casters, light.Position, kShadowFloorY));
-      anyLight = true;
-    }
-    if (!anyLight) return false;  // no light casts shadows: no shadow node builds a volume
-    if (boxOutsideFrustum(reach, *camera->getViewFrustum())) return false;
-    const float size = std::max(longest, static_cast<float>(casters.getExtent().getLength()));
-    const float height = static_cast<float>(driver->getViewPort().getHeight());
-    const ScreenScale scale = screenScaleOf(*camera, height > 0 ? height : driver->getScreenSize().Height);
-    return projectedPixels(reach, size, scale) >= kShadowMinPixels;
+    return shadowSight(smgr, casters, nullptr) == ShadowSight::Shown;
   }
 
   void releaseShadow(irr::scene::ISceneNode& shadow) const override {

@@ -11,6 +11,7 @@
 #include "model/nodes_library.h"
 #include "model/object_ids.h"
 #include "null_engine.h"
+#include "platform/ticks.h"
 
 using namespace topo;
 using V = irr::core::vector3df;
@@ -104,7 +105,6 @@ TEST(CellShadows, TheCellPassesOverShadowsThatCannotShowAndLeavesTheRestToThemse
 TEST(CellShadows, ShadowsTheCellPassesOverLongEnoughGiveTheirVolumesBack) {
   topo::testing::NullEngine engine;
   irr::scene::ISceneManager* smgr = engine.context.sceneManager;
-  irr::ITimer* timer = engine.context.device->getTimer();
   MeshGroupLibrary library;
   MeshLibraryNodeSource source(library);
   topo::testing::handEveryLight(smgr);
@@ -118,11 +118,10 @@ TEST(CellShadows, ShadowsTheCellPassesOverLongEnoughGiveTheirVolumesBack) {
   node->setAutomaticCulling(irr::scene::EAC_OFF);
   ShadowVolumeNode* shadow = addShadowVolume(node, 1000.0f);
   ASSERT_NE(shadow, nullptr);
-  timer->stop();
-  irr::u32 now = 1000;
-  const auto frame = [&](irr::u32 stepMs) {
+  uint32_t now = 1000;
+  platform::setTickSource([&now] { return now; });
+  const auto frame = [&](uint32_t stepMs) {
     now += stepMs;
-    timer->setTime(now);
     engine.context.driver->beginScene(true, true, 0);
     smgr->drawAll();
     engine.context.driver->endScene();
@@ -145,6 +144,7 @@ TEST(CellShadows, ShadowsTheCellPassesOverLongEnoughGiveTheirVolumesBack) {
   EXPECT_EQ(shadow->volumeCount(), 1u);
   EXPECT_EQ(shadow->rebuilds(), 2);
   mesh->drop();
+  platform::setTickSource({});
 }
 
 }  // namespace
